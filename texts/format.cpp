@@ -1,0 +1,18 @@
+// Formats with the system C runtime's printf (msvcrt) rather than the toolchain's own C99
+// copy, which would triple the module's size. The choice must be made before any C++
+// header is read, since the C++ library switches to the C99 copy otherwise.
+#define __USE_MINGW_ANSI_STDIO 0
+#include "texts/format.h"
+
+#include <stdarg.h>
+#include <stdio.h>
+
+int FormatText(char *buffer, std::size_t size, const char *format, ...) {
+  if (size == 0) return 0;
+  va_list arguments;
+  va_start(arguments, format);
+  const int length = vsnprintf(buffer, size, format, arguments);
+  va_end(arguments);
+  buffer[size - 1] = '\0';
+  return length;
+}
