@@ -7,7 +7,11 @@
 #include <stdarg.h>
 #include <stdio.h>
 
-int FormatText(char *buffer, std::size_t size, const char *format, ...) {
+#if __USE_MINGW_ANSI_STDIO
+#error "texts/format.cpp must use the system C runtime's printf"
+#endif
+
+int FormatText(char *buffer, size_t size, const char *format, ...) {
   if (size == 0) return 0;
   va_list arguments;
   va_start(arguments, format);

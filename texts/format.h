@@ -2,6 +2,6 @@
 // never runs past the given size.
 #pragma once
 
-#include <cstddef>
+#include <stddef.h>  // not <cstddef>: a C++ header would select the C99 printf
 
-int FormatText(char *buffer, std::size_t size, const char *format, ...);
+int FormatText(char *buffer, size_t size, const char *format, ...);
