@@ -11,6 +11,17 @@ bool Fail(std::string *error, const std::string &why) {
   return false;
 }
 
+// The seven words every record has: command, flags, hot key, x, y, width, height.
+void ReadPlacement(const unsigned char *at, DialogImageRecord &record) {
+  record.command = Word(at);
+  record.flags = Word(at + 2);
+  record.hotKey = Word(at + 4);
+  record.x = Word(at + 6);
+  record.y = Word(at + 8);
+  record.width = Word(at + 10);
+  record.height = Word(at + 12);
+}
+
 // Reads one record at `offset`; on success advances `offset` past it.
 bool ReadRecord(const unsigned char *bytes, std::size_t size, std::size_t &offset,
                 DialogImageRecord &record, std::string *error) {
@@ -24,13 +35,7 @@ bool ReadRecord(const unsigned char *bytes, std::size_t size, std::size_t &offse
       return Fail(error, where + ": number field cut short");
     record.fieldWordA = Word(at + 2);
     record.fieldWordB = Word(at + 4);
-    record.command = Word(at + 6);
-    record.flags = Word(at + 8);
-    record.hotKey = Word(at + 10);
-    record.x = Word(at + 12);
-    record.y = Word(at + 14);
-    record.width = Word(at + 16);
-    record.height = Word(at + 18);
+    ReadPlacement(at + 6, record);
     record.fieldWordC = Word(at + 32);
     record.fieldWordD = Word(at + 34);
     record.lowest = static_cast<std::int16_t>(Word(at + 40));
@@ -40,13 +45,7 @@ bool ReadRecord(const unsigned char *bytes, std::size_t size, std::size_t &offse
   } else {
     constexpr std::size_t kFixed = 20;
     if (size - offset < kFixed + 1) return Fail(error, where + ": record cut short");
-    record.command = Word(at + 2);
-    record.flags = Word(at + 4);
-    record.hotKey = Word(at + 6);
-    record.x = Word(at + 8);
-    record.y = Word(at + 10);
-    record.width = Word(at + 12);
-    record.height = Word(at + 14);
+    ReadPlacement(at + 2, record);
     std::size_t end = offset + kFixed;
     while (end < size && bytes[end] != 0) ++end;
     if (end == size) return Fail(error, where + ": text without its terminating zero");
