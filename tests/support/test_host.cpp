@@ -36,11 +36,13 @@ u32 __cdecl QueryFeatures(i32 selector, i32 mode) {
 
 i32 __cdecl AcceptModule(HMODULE module, char *reason, i32 reasonSize) {
   HostCall &call = Record(kOrdinalHostAcceptModule, {Arg(module), Arg(reason), reasonSize});
-  if (TheHost.acceptAnswer != 0 && reason && reasonSize > 0) {
+  if (TheHost.acceptAnswer != 0 && TheHost.acceptWritesReason && reason && reasonSize > 0) {
     const std::size_t room = static_cast<std::size_t>(reasonSize);
     const std::size_t length = std::min(TheHost.acceptReason.size(), room);
     std::memcpy(reason, TheHost.acceptReason.data(), length);
     if (length < room) reason[length] = '\0';  // a reason that fills the buffer is unterminated
+    TheHost.reasonBuffer = reason;
+    TheHost.reasonBufferSize = room;
   }
   return call.answer = TheHost.acceptAnswer;
 }
@@ -54,6 +56,12 @@ i32 __cdecl MessageBoxService(i32 id, const char *caption, const char *format, i
   va_copy(copy, arguments);
   for (int i = 0; i < 2; ++i) call.args.push_back(va_arg(copy, std::intptr_t));
   va_end(copy);
+  const char *first = reinterpret_cast<const char *>(call.args[5]);
+  if (TheHost.reasonBuffer && first == TheHost.reasonBuffer &&
+      strnlen(first, TheHost.reasonBufferSize) == TheHost.reasonBufferSize) {
+    TheHost.bufferViolations.push_back("message box text runs past the reason buffer");
+    return 0;  // formatting it would read past the plug-in's buffer
+  }
   call.formatted = format ? Formatted(format, arguments) : "";
   return 0;
 }
@@ -151,6 +159,9 @@ i32 __cdecl SetDialogFlag(i32 control, u16 flag, i32 on) {
 
 i32 __cdecl NoticeBox(i32 id, i32 *answer, i32 reserved, char *text) {
   HostCall &call = Record(kOrdinalHostNoticeBox, {id, Arg(answer), reserved, Arg(text), *answer});
+  constexpr std::size_t kNoticeTextRoom = 304;
+  if (text && strnlen(text, kNoticeTextRoom) == kNoticeTextRoom)
+    TheHost.bufferViolations.push_back("notice text runs past its 304-byte buffer");
   call.text = text ? text : "";
   if (TheHost.noticeWritesAnswer) *answer = TheHost.noticeAnswer;
   return 0;
@@ -168,6 +179,8 @@ i32 __cdecl ProfileAccess(i32 mode, const char *section, const char *key, const 
     const bool readable = !TheHost.failAllReads && found != TheHost.settings.end() &&
                           !TheHost.failingReadKeys.count(key) &&
                           vsscanf(found->second.c_str(), format, arguments) == 1;
+    if (!readable && TheHost.failedReadsStillStore && found != TheHost.settings.end())
+      vsscanf(found->second.c_str(), format, arguments);
     return call.answer = readable ? 0 : 1;
   }
   call.formatted = Formatted(format, arguments);
@@ -260,6 +273,28 @@ void *GuardedBlock(std::size_t size) {
   DWORD oldProtection;
   VirtualProtect(base + pages * page, page, PAGE_NOACCESS, &oldProtection);
   return base + pages * page - size;
+}
+
+char *GuardedIdentificationBuffer() {
+  constexpr std::size_t kIdentificationBufferSize = 88;
+  static char *buffer = static_cast<char *>(GuardedBlock(kIdentificationBufferSize));
+  std::memset(buffer, kUnwrittenByte, kIdentificationBufferSize);
+  return buffer;
+}
+
+namespace {
+constexpr int kPaletteFrontGuardWords = 16;
+constexpr u32 kPaletteFrontGuardWord = 0xDEADBEEF;
+}  // namespace
+
+void ArmPaletteFrontGuard() {
+  for (int i = 1; i <= kPaletteFrontGuardWords; ++i) TheHost.palette[-i] = kPaletteFrontGuardWord;
+}
+
+bool PaletteFrontGuardIntact() {
+  for (int i = 1; i <= kPaletteFrontGuardWords; ++i)
+    if (TheHost.palette[-i] != kPaletteFrontGuardWord) return false;
+  return true;
 }
 
 std::string BuildPath(const std::string &relative) {

@@ -59,7 +59,8 @@ struct TestHost {
   u32 unknownDateValue = 0x7FFFFFFF;
   u32 hostDate = 1000;
   i32 acceptAnswer = 0;
-  std::string acceptReason;  // written into a given buffer when acceptAnswer != 0
+  std::string acceptReason;        // written into a given buffer when acceptAnswer != 0
+  bool acceptWritesReason = true;  // false: a refusal leaves a given buffer as it was
   u16 stateFlags = 0;
   KeyFilterFn registeredFilter = nullptr;  // the head of the host's key filter chain
   bool overridePreviousFilter = false;     // answer previousFilterAnswer from HostSetKeyFilter
@@ -69,6 +70,7 @@ struct TestHost {
   std::map<std::string, std::string> settings;  // "Section/Key" -> stored text
   bool failAllReads = false, failAllWrites = false;
   std::set<std::string> failingReadKeys;  // keys whose read fails although stored
+  bool failedReadsStillStore = false;     // a failing read parses the stored text all the same
   bool noticeWritesAnswer = true;
   i32 noticeAnswer = 0;  // stored into the answer variable by HostNoticeBox
   std::vector<DialogStep> dialogScript;
@@ -78,6 +80,11 @@ struct TestHost {
   std::vector<HostCall> calls;
   std::vector<DialogRun> dialogRuns;
   int dialogDepth = 0, deepestDialog = 0;
+  // Texts the plug-in handed over without their zero inside its own buffer (the reason
+  // buffer the host wrote into, the notice text); the host reads nothing past the buffer.
+  std::vector<std::string> bufferViolations;
+  char *reasonBuffer = nullptr;  // where the host wrote its reason last, and that buffer's size
+  std::size_t reasonBufferSize = 0;
 
   // --- The modules. ---
   std::set<u16> missingOrdinals;  // applied to the double's export table at LoadPlugin
@@ -115,6 +122,16 @@ HostQueryFeaturesFn HostOwnFeatureQuery();
 
 // A buffer of `size` bytes ending right before an inaccessible page.
 void *GuardedBlock(std::size_t size);
+
+// The host's 88-byte identification buffer, ending right before an inaccessible page and
+// filled with kUnwrittenByte on every call.
+constexpr unsigned char kUnwrittenByte = 0xCC;
+char *GuardedIdentificationBuffer();
+
+// Guard words in front of the guarded palette (behind it lies the inaccessible page):
+// a write before entry 0 changes them.
+void ArmPaletteFrontGuard();
+bool PaletteFrontGuardIntact();
 
 // Paths of the products, found next to the test program.
 std::string BuildPath(const std::string &relative);
