@@ -261,6 +261,12 @@ const PaletteEntry kHostDefaultPalette[kPaletteEntryCount] = {
     0x00555555, 0x00FF5555, 0x0055FF55, 0x00FFFF55, 0x005555FF, 0x00FF55FF, 0x0055FFFF, 0x00FFFFFF,
 };
 
+// e-ogonek is 0x91 and s-acute 0x9E in the Mazovia code page.
+const char kExpectedIdentificationText[88] =
+    "Zainstalowano wtyczk\x91"
+    " 'ZOREVA'.\nKonfiguracja - klawisz SHIFT-F11 po wej\x9E"
+    "ciu do programu";
+
 TestHost &Host() { return TheHost; }
 
 void *GuardedBlock(std::size_t size) {

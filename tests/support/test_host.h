@@ -141,5 +141,9 @@ std::string BuildPath(const std::string &relative);
 std::vector<std::string> DebugOutputOf(const std::string &commandLine, bool hideDebugger,
                                        unsigned *exitCode = nullptr);
 
+// The plug-in's identification text as the host must receive it, written out byte by byte
+// here (87 characters; the host's buffer receives them and a terminating zero).
+extern const char kExpectedIdentificationText[88];
+
 // The host's standard 16 colours, as the tests' default live palette.
 extern const PaletteEntry kHostDefaultPalette[kPaletteEntryCount];
