@@ -1,19 +1,52 @@
 // Loads the test host (unless told "--no-host"), then the plug-in, and exits; a debugger
 // test watches what the load writes.
+//   --missing=N,N,...  the host lacks these ordinals (cleared in its export table first)
+//   --mark             writes its own line before and after the load, so that a debugger
+//                      test sees when the load began and ended and that lines do arrive
 #include <windows.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "tests/support/export_table.h"
+
+constexpr char kMissingOption[] = "--missing=";
+constexpr char kLoadBeginsLine[] = "attach_probe: loading the plug-in\n";
+constexpr char kLoadEndedLine[] = "attach_probe: plug-in loaded\n";
+
+static void ClearOrdinals(HMODULE host, const char *list) {
+  while (*list) {
+    char *end = nullptr;
+    const unsigned long ordinal = std::strtoul(list, &end, 10);
+    if (end == list) return;
+    ReplaceExportEntry(host, static_cast<WORD>(ordinal), 0);
+    list = *end == ',' ? end + 1 : end;
+  }
+}
 
 int main(int argc, char **argv) {
   char path[MAX_PATH];
   GetModuleFileNameA(nullptr, path, sizeof path);
   std::string directory(path);
   directory.erase(directory.find_last_of("\\/") + 1);
-  const bool withHost = !(argc > 1 && std::strcmp(argv[1], "--no-host") == 0);
-  if (withHost && !LoadLibraryA((directory + "..\\hostdouble\\VELDRA.dll").c_str())) return 2;
+  bool withHost = true, mark = false;
+  const char *missing = "";
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--no-host") == 0) withHost = false;
+    if (std::strcmp(argv[i], "--mark") == 0) mark = true;
+    if (std::strncmp(argv[i], kMissingOption, sizeof kMissingOption - 1) == 0)
+      missing = argv[i] + sizeof kMissingOption - 1;
+  }
+  if (withHost) {
+    HMODULE host = LoadLibraryA((directory + "..\\hostdouble\\VELDRA.dll").c_str());
+    if (!host) return 2;
+    ClearOrdinals(host, missing);
+  }
+  if (mark) OutputDebugStringA(kLoadBeginsLine);
   HMODULE plugin = LoadLibraryA((directory + "..\\zoreva.dll").c_str());
   if (!plugin) return 3;
+  if (mark) OutputDebugStringA(kLoadEndedLine);
   FreeLibrary(plugin);
   return 0;
 }

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "emulator/dialog_image.h"
+#include "tests/support/export_table.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ PaletteEntry *__cdecl GetPalette(i32 which) {
 }
 
 i32 __cdecl ApplyPalette() {
-  Record(kOrdinalHostApplyPalette, {});
+  Record(kOrdinalHostApplyPalette, {}).palette = TheHost.PaletteNow();
   return 0;
 }
 
@@ -209,19 +210,6 @@ Export *PluginExport(u16 ordinal) {
   return found;
 }
 
-// The double's export table, so that an ordinal can be made absent for one case.
-DWORD *ExportFunctions(HMODULE module, DWORD *base, DWORD *count) {
-  auto *image = reinterpret_cast<unsigned char *>(module);
-  auto *dos = reinterpret_cast<IMAGE_DOS_HEADER *>(image);
-  auto *nt = reinterpret_cast<IMAGE_NT_HEADERS *>(image + dos->e_lfanew);
-  const IMAGE_DATA_DIRECTORY &entry =
-      nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
-  auto *exports = reinterpret_cast<IMAGE_EXPORT_DIRECTORY *>(image + entry.VirtualAddress);
-  *base = exports->Base;
-  *count = exports->NumberOfFunctions;
-  return reinterpret_cast<DWORD *>(image + exports->AddressOfFunctions);
-}
-
 void LoadHostDouble() {
   if (HostDoubleModule) return;
   HostDoubleModule = LoadLibraryA(BuildPath("hostdouble\\VELDRA.dll").c_str());
@@ -241,7 +229,7 @@ void UnloadHostDouble() {
 void ApplyMissingOrdinals(const std::set<u16> &missing) {
   static std::map<u16, DWORD> original;
   DWORD base = 0, count = 0;
-  DWORD *functions = ExportFunctions(HostDoubleModule, &base, &count);
+  DWORD *functions = ExportAddressTable(HostDoubleModule, &base, &count);
   DWORD oldProtection;
   VirtualProtect(functions, count * sizeof(DWORD), PAGE_READWRITE, &oldProtection);
   for (auto &[ordinal, address] : original) functions[ordinal - base] = address;
