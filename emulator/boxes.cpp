@@ -1,0 +1,96 @@
+#include "emulator/boxes.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kLongestBoxLine = 70;
+
+std::vector<std::string> Lines(const std::string &text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(text.substr(start, end - start));
+  lines.push_back(text.substr(start));
+  return lines;
+}
+
+constexpr const char *kColourNames[16] = {"black",     "blue",          "green",       "cyan",
+                                          "red",       "magenta",       "brown",       "light grey",
+                                          "dark grey", "light blue",    "light green", "light cyan",
+                                          "light red", "light magenta", "yellow",      "white"};
+
+}  // namespace
+
+std::string WrapLines(const std::string &text, int width) {
+  std::string wrapped;
+  for (std::string line : Lines(text)) {
+    std::replace(line.begin(), line.end(), '\t', ' ');
+    while (MarkedTextWidth(line) > width) {
+      std::size_t cut = line.rfind(' ', static_cast<std::size_t>(width));
+      if (cut == std::string::npos || cut == 0) cut = static_cast<std::size_t>(width);
+      wrapped += line.substr(0, cut) + "\n";
+      line = line.substr(line[cut] == ' ' ? cut + 1 : cut);
+    }
+    wrapped += line + "\n";
+  }
+  wrapped.pop_back();
+  return wrapped;
+}
+
+void DrawBox(Screen &screen, BoxStyle style, const std::string &caption, const std::string &text,
+             const std::string &hint) {
+  const std::uint8_t back = style == BoxStyle::kMessage ? 4 : 3;
+  const std::uint8_t fore = style == BoxStyle::kMessage ? 15 : 0;
+  const std::uint8_t keyLabel = style == BoxStyle::kMessage ? 14 : 4;
+  const std::vector<std::string> lines = Lines(WrapLines(text, kLongestBoxLine));
+  int inner = std::max({MarkedTextWidth(caption) + 4, MarkedTextWidth(hint), 30});
+  for (const std::string &line : lines) inner = std::max(inner, MarkedTextWidth(line));
+  const int width = inner + 4, height = static_cast<int>(lines.size()) + 4;
+  const int left = (Screen::kWidth - width) / 2, top = std::max(0, (Screen::kHeight - height) / 2);
+  screen.Frame(left, top, width, height, 15, back);
+  screen.Shadow(left, top, width, height);
+  const std::string title = " " + caption + " ";
+  screen.MarkedText(left + (width - MarkedTextWidth(title)) / 2, top, title, fore, keyLabel, back);
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    screen.MarkedText(left + 2, top + 1 + static_cast<int>(i), lines[i], fore, keyLabel, back);
+  screen.MarkedText(left + (width - MarkedTextWidth(hint)) / 2, top + height - 2, hint, fore,
+                    keyLabel, back);
+}
+
+void DrawDesktop(Screen &screen, const DesktopState &state) {
+  screen.Clear(15, 1);
+  screen.Fill(0, 0, Screen::kWidth, 1, U' ', 0, 7);
+  screen.Text(1, 0, "VELDRA", 4, 7);
+  screen.Text(8, 0, "- text-mode host with 16 colours", 0, 7);
+  // The 16 colours as backgrounds on the left, as text colours on the right.
+  screen.Text(1, 2, "background", 7, 1);
+  screen.Text(68, 2, "text", 7, 1);
+  for (int i = 0; i < 16; ++i) {
+    char number[8];
+    std::snprintf(number, sizeof number, "%2d", i);
+    const std::uint8_t readable = (i == 7 || i >= 9) ? 0 : 15;
+    screen.Fill(1, 3 + i, 12, 1, U' ', readable, static_cast<std::uint8_t>(i));
+    screen.Text(2, 3 + i, number, readable, static_cast<std::uint8_t>(i));
+    screen.Text(5, 3 + i, kColourNames[i], readable, static_cast<std::uint8_t>(i), 8);
+    screen.Fill(67, 3 + i, 13, 1, U' ', static_cast<std::uint8_t>(i), 0);
+    screen.Text(68, 3 + i, kColourNames[i], static_cast<std::uint8_t>(i), 0, 12);
+  }
+  // The plug-in's own words in the middle.
+  screen.Text(16, 3, "Plug-in:", 14, 1);
+  screen.Text(25, 3, state.pluginStatus, 15, 1, 40);
+  const std::vector<std::string> lines = Lines(WrapLines(state.identification, 48));
+  for (std::size_t i = 0; i < lines.size() && i < 6; ++i)
+    screen.Text(16, 5 + static_cast<int>(i), lines[i], 15, 1, 50);
+  screen.Text(16, 13, "Settings:", 14, 1);
+  screen.Text(16, 14, state.settingsPath, 7, 1, 50);
+  if (state.stateFlags & 0x8000) screen.Text(16, 17, "[a plug-in window is open]", 14, 1);
+  // The key line.
+  screen.Fill(0, Screen::kHeight - 1, Screen::kWidth, 1, U' ', 0, 7);
+  screen.MarkedText(1, Screen::kHeight - 1,
+                    "\x05Shift-F11\x01 colours (plug-in)   \x05"
+                    "Esc\x01 quit",
+                    0, 4, 7);
+}

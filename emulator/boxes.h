@@ -1,0 +1,26 @@
+// The host's message and notice boxes and its main screen, drawn onto the text screen.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "emulator/screen.h"
+
+enum class BoxStyle { kMessage, kNotice };
+
+// A framed box in the middle of the screen: the caption on its top edge, the text's lines
+// (a Mazovia text, line feeds break lines, long lines wrap) and a hint line at the bottom.
+void DrawBox(Screen &screen, BoxStyle style, const std::string &caption, const std::string &text,
+             const std::string &hint);
+
+// What the host's main screen shows besides its colours.
+struct DesktopState {
+  std::string identification;  // the plug-in's identification text, Mazovia
+  std::string pluginStatus;    // one line of the host's own words
+  std::uint16_t stateFlags = 0;
+  std::string settingsPath;
+};
+void DrawDesktop(Screen &screen, const DesktopState &state);
+
+// Splits a text into the lines a box shows, at most `width` cells each.
+std::string WrapLines(const std::string &text, int width);

@@ -1,0 +1,157 @@
+#include "emulator/keys.h"
+
+#include <windows.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Scan codes of the keys that type characters, US layout, unshifted and shifted.
+struct CharacterScan {
+  const char *plain, *shifted;
+  std::uint8_t firstScan;
+};
+constexpr CharacterScan kRows[] = {
+    {"1234567890-=", "!@#$%^&*()_+", 0x02},
+    {"qwertyuiop[]", "QWERTYUIOP{}", 0x10},
+    {"asdfghjkl;'`", "ASDFGHJKL:\"~", 0x1E},
+    {"\\zxcvbnm,./", "|ZXCVBNM<>?", 0x2B},
+};
+
+struct NamedKey {
+  const char *name;
+  KeyCode code;
+};
+constexpr NamedKey kNamedKeys[] = {
+    {"Esc", bios::kEsc},
+    {"Enter", bios::kEnter},
+    {"Tab", bios::kTab},
+    {"S-Tab", bios::kShiftTab},
+    {"BSpace", bios::kBackspace},
+    {"Up", bios::kUp},
+    {"Down", bios::kDown},
+    {"Left", bios::kLeft},
+    {"Right", bios::kRight},
+    {"PgUp", bios::kPageUp},
+    {"PgDn", bios::kPageDown},
+    {"Home", bios::kHome},
+    {"End", bios::kEnd},
+    {"Space", 0x3920},
+    {"Minus", 0x0C2D},
+};
+
+}  // namespace
+
+KeyCode FunctionKey(int n, KeyModifier modifier) {
+  const int m = static_cast<int>(modifier);
+  if (n <= 10) {
+    constexpr int kFirst[] = {0x3B, 0x54, 0x5E, 0x68};
+    return static_cast<KeyCode>((kFirst[m] + n - 1) << 8);
+  }
+  return static_cast<KeyCode>((0x85 + 2 * m + (n - 11)) << 8);
+}
+
+KeyCode CharacterKey(char character) {
+  if (character == ' ') return 0x3920;
+  for (const CharacterScan &row : kRows) {
+    for (const char *set : {row.plain, row.shifted}) {
+      const char *found = std::strchr(set, character);
+      if (character && found)
+        return static_cast<KeyCode>((row.firstScan + (found - set)) << 8 |
+                                    static_cast<unsigned char>(character));
+    }
+  }
+  return static_cast<unsigned char>(character);
+}
+
+std::optional<KeyCode> KeyFromName(std::string_view name) {
+  for (const NamedKey &key : kNamedKeys)
+    if (name == key.name) return key.code;
+  KeyModifier modifier = KeyModifier::kNone;
+  std::string_view rest = name;
+  if (rest.size() > 2 && rest[1] == '-') {
+    switch (rest[0]) {
+      case 'S': modifier = KeyModifier::kShift; break;
+      case 'C': modifier = KeyModifier::kCtrl; break;
+      case 'A': modifier = KeyModifier::kAlt; break;
+      default: return std::nullopt;
+    }
+    rest.remove_prefix(2);
+  }
+  if (rest.size() >= 2 && rest.size() <= 3 && rest[0] == 'F' && std::isdigit(rest[1]) &&
+      (rest.size() == 2 || std::isdigit(rest[2]))) {
+    const int n = std::atoi(std::string(rest.substr(1)).c_str());
+    if (n >= 1 && n <= 12) return FunctionKey(n, modifier);
+    return std::nullopt;
+  }
+  if (modifier != KeyModifier::kNone) return std::nullopt;
+  if (name.size() > 2 && name.substr(0, 2) == "0x") {
+    char *end = nullptr;
+    const std::string digits(name.substr(2));
+    const unsigned long value = std::strtoul(digits.c_str(), &end, 16);
+    if (*end == '\0' && value <= 0xFFFF) return static_cast<KeyCode>(value);
+    return std::nullopt;
+  }
+  if (name.size() == 1 && std::isprint(static_cast<unsigned char>(name[0])))
+    return CharacterKey(name[0]);
+  return std::nullopt;
+}
+
+std::optional<std::vector<KeyCode>> KeysFromScript(std::string_view script, std::string *error) {
+  std::vector<KeyCode> keys;
+  std::size_t at = 0;
+  while (at < script.size()) {
+    if (script[at] == ' ') {
+      ++at;
+      continue;
+    }
+    const std::size_t end = std::min(script.find(' ', at), script.size());
+    const std::string_view name = script.substr(at, end - at);
+    const std::optional<KeyCode> key = KeyFromName(name);
+    if (!key) {
+      if (error) *error = "unknown key name \"" + std::string(name) + "\"";
+      return std::nullopt;
+    }
+    keys.push_back(*key);
+    at = end;
+  }
+  return keys;
+}
+
+std::optional<KeyCode> KeyFromConsoleEvent(std::uint16_t virtualKey, std::uint16_t scanCode,
+                                           char character, std::uint32_t controlKeyState) {
+  if (virtualKey == VK_SHIFT || virtualKey == VK_CONTROL || virtualKey == VK_MENU ||
+      virtualKey == VK_CAPITAL || virtualKey == VK_NUMLOCK)
+    return std::nullopt;
+  const bool shift = controlKeyState & SHIFT_PRESSED;
+  const bool ctrl = controlKeyState & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED);
+  const bool alt = controlKeyState & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED);
+  if (virtualKey >= VK_F1 && virtualKey <= VK_F12) {
+    const KeyModifier modifier = alt     ? KeyModifier::kAlt
+                                 : ctrl  ? KeyModifier::kCtrl
+                                 : shift ? KeyModifier::kShift
+                                         : KeyModifier::kNone;
+    return FunctionKey(virtualKey - VK_F1 + 1, modifier);
+  }
+  switch (virtualKey) {
+    case VK_UP: return bios::kUp;
+    case VK_DOWN: return bios::kDown;
+    case VK_LEFT: return bios::kLeft;
+    case VK_RIGHT: return bios::kRight;
+    case VK_PRIOR: return bios::kPageUp;
+    case VK_NEXT: return bios::kPageDown;
+    case VK_HOME: return bios::kHome;
+    case VK_END: return bios::kEnd;
+    case VK_ESCAPE: return bios::kEsc;
+    case VK_RETURN: return bios::kEnter;
+    case VK_BACK: return bios::kBackspace;
+    case VK_TAB: return shift ? bios::kShiftTab : bios::kTab;
+    default: break;
+  }
+  if (character == 0) return std::nullopt;
+  const KeyCode known = CharacterKey(character);
+  if (known >> 8) return known;
+  return static_cast<KeyCode>((scanCode & 0xFF) << 8 | static_cast<unsigned char>(character));
+}

@@ -1,0 +1,53 @@
+// The host's settings store: an INI file of [Section] headers and Key=Value lines, read
+// and written through a caller's printf/scanf-style format and argument list.
+#pragma once
+
+#include <cstdarg>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Answers of a settings access; only 0 means success.
+enum SettingsAnswer : std::int32_t {
+  kSettingsDone = 0,
+  kSettingsNoValue = 1,        // no such section or key
+  kSettingsUnknownFormat = 2,  // the read format is not one the host parses
+  kSettingsUnreadable = 3,     // the stored text is not a value of that format
+  kSettingsTooLong = 4,        // the formatted value does not fit the host's buffer
+  kSettingsNotSaved = 5,       // the file could not be written
+  kSettingsBadRequest = 6,     // unknown mode or a missing section, key or format
+};
+
+// A value read strictly as a 32-bit signed decimal: optional blanks around it, an optional
+// sign, digits, nothing else, within range.
+std::optional<std::int32_t> ParseDecimalValue(const std::string &text);
+
+// Reads `text` with a one-directive format ("%d", "%i", "%ld" or "%li"; the host's int and
+// long are both 32 bits) into the int that `arguments` points at.
+SettingsAnswer ReadFormattedValue(const std::string &text, const char *format, va_list arguments);
+
+// Formats the value; fails rather than cutting it.
+SettingsAnswer WriteFormattedValue(std::string &text, const char *format, va_list arguments);
+
+class SettingsStore {
+ public:
+  // Loads the file; a file that does not exist yet is an empty store.
+  void Open(const std::string &path);
+  const std::string &Path() const { return path_; }
+
+  std::optional<std::string> Value(const std::string &section, const std::string &key) const;
+  // Sets the value and writes the whole file at once.
+  bool SetValue(const std::string &section, const std::string &key, const std::string &value);
+
+  // The host service: mode 1 reads into the caller's variable, mode 2 writes its value.
+  std::int32_t Access(std::int32_t mode, const char *section, const char *key, const char *format,
+                      va_list arguments);
+
+ private:
+  std::optional<std::size_t> FindLine(const std::string &section, const std::string &key) const;
+  bool Save() const;
+
+  std::string path_;
+  std::vector<std::string> lines_;  // the file as read, comments and blank lines kept
+};
