@@ -8,7 +8,7 @@ export WINEDLLOVERRIDES := mscoree,mshtml=
 export WINEARCH := win32
 CMAKE_FLAGS := -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
 
-.PHONY: setup configure build test run clean format
+.PHONY: setup configure build test run clean format soak
 
 setup:
 	@bash tools/setup.sh
@@ -24,6 +24,13 @@ test: build
 
 run: build
 	@bash tools/run-host.sh $(BUILD_DIR)
+
+# A long random session (ZOREVA_RANDOM_STEPS key codes and dialog events per case;
+# ZOREVA_RANDOM_SEED replays one).
+soak: build
+	@wineserver -p </dev/null >/dev/null 2>&1; wineboot </dev/null >/dev/null 2>&1; \
+	ZOREVA_RANDOM_STEPS=$${ZOREVA_RANDOM_STEPS:-200000} tools/wine-run.sh \
+	  $(BUILD_DIR)/tests/zoreva_tests.exe --gtest_filter='RandomSessionTest.*'
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
