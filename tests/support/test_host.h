@@ -22,6 +22,7 @@ struct HostCall {
   std::string section;          // settings section
   i32 answer = 0;               // what the host answered
   EditorRecordValues record{};  // transfer calls: the record after the move
+  std::vector<PaletteEntry> palette;  // HostApplyPalette: the palette as it took effect
 };
 
 // One step that HostRunDialog plays while the dialog is open.
