@@ -76,7 +76,7 @@ void DrawDesktop(Screen &screen, const DesktopState &state) {
     screen.Text(2, 3 + i, number, readable, static_cast<std::uint8_t>(i));
     screen.Text(5, 3 + i, kColourNames[i], readable, static_cast<std::uint8_t>(i), 8);
     screen.Fill(67, 3 + i, 13, 1, U' ', static_cast<std::uint8_t>(i), 0);
-    screen.Text(68, 3 + i, kColourNames[i], static_cast<std::uint8_t>(i), 0, 12);
+    screen.Text(67, 3 + i, kColourNames[i], static_cast<std::uint8_t>(i), 0, 13);
   }
   // The plug-in's own words in the middle.
   screen.Text(16, 3, "Plug-in:", 14, 1);
@@ -86,11 +86,12 @@ void DrawDesktop(Screen &screen, const DesktopState &state) {
     screen.Text(16, 5 + static_cast<int>(i), lines[i], 15, 1, 50);
   screen.Text(16, 13, "Settings:", 14, 1);
   screen.Text(16, 14, state.settingsPath, 7, 1, 50);
-  if (state.stateFlags & 0x8000) screen.Text(16, 17, "[a plug-in window is open]", 14, 1);
   // The key line.
   screen.Fill(0, Screen::kHeight - 1, Screen::kWidth, 1, U' ', 0, 7);
   screen.MarkedText(1, Screen::kHeight - 1,
                     "\x05Shift-F11\x01 colours (plug-in)   \x05"
                     "Esc\x01 quit",
                     0, 4, 7);
+  if (state.stateFlags & 0x8000)
+    screen.Text(56, Screen::kHeight - 1, "[plug-in window open]", 4, 7);
 }

@@ -3,11 +3,14 @@
 bool Terminal::Open() {
   input_ = GetStdHandle(STD_INPUT_HANDLE);
   output_ = GetStdHandle(STD_OUTPUT_HANDLE);
-  if (!GetConsoleMode(input_, &inputMode_) || !GetConsoleMode(output_, &outputMode_)) return false;
-  outputCodePage_ = GetConsoleOutputCP();
-  SetConsoleOutputCP(CP_UTF8);
-  SetConsoleMode(output_,
-                 outputMode_ | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+  if (!GetConsoleMode(input_, &inputMode_)) return false;
+  outputIsConsole_ = GetConsoleMode(output_, &outputMode_);
+  if (outputIsConsole_) {
+    outputCodePage_ = GetConsoleOutputCP();
+    SetConsoleOutputCP(CP_UTF8);
+    SetConsoleMode(output_,
+                   outputMode_ | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+  }
   SetConsoleMode(input_, 0);
   open_ = true;
   Write("\x1b[?1049h\x1b[?25l\x1b[2J");
@@ -18,8 +21,10 @@ void Terminal::Close() {
   if (!open_) return;
   Write("\x1b[0m\x1b[2J\x1b[?25h\x1b[?1049l");
   SetConsoleMode(input_, inputMode_);
-  SetConsoleMode(output_, outputMode_);
-  SetConsoleOutputCP(outputCodePage_);
+  if (outputIsConsole_) {
+    SetConsoleMode(output_, outputMode_);
+    SetConsoleOutputCP(outputCodePage_);
+  }
   open_ = false;
 }
 
