@@ -1,6 +1,7 @@
 // The palette editor: the Shift-F11 key filter and the dialog's event handler, driven
 // through scripted dialog runs of the test host.
 #include <map>
+#include <stdexcept>
 
 #include "tests/support/plugin_fixture.h"
 
@@ -81,6 +82,13 @@ class EditorTest : public PluginTest {
     });
   }
 
+  // The one dialog the case opened; a case that opened none or several fails here.
+  const DialogRun &OnlyRun() const {
+    if (host.dialogRuns.size() != 1)
+      throw std::runtime_error(std::to_string(host.dialogRuns.size()) + " dialogs were opened");
+    return host.dialogRuns[0];
+  }
+
   // The record address the host was handed with the dialog.
   std::intptr_t RecordAddress() const {
     return host.dialogRuns.empty() ? 0 : Address(host.dialogRuns[0].record);
@@ -116,9 +124,10 @@ TEST_F(EditorTest, ShiftF11OpensOneDialogWithImageModeRecordAndHandlerAndTakesTh
             (std::vector<u16>{kOrdinalHostGetStateFlags, kOrdinalHostSetStateFlag,
                               kOrdinalHostRunDialog, kOrdinalHostSetStateFlag}));
   const std::vector<HostCall> flagChanges = host.CallsTo(kOrdinalHostSetStateFlag);
+  ASSERT_EQ(flagChanges.size(), 2u);
   EXPECT_EQ(flagChanges[0].args, Args({0x8000, 1}));
   EXPECT_EQ(flagChanges[1].args, Args({0x8000, 0}));
-  EXPECT_EQ(host.dialogRuns[0].stateFlagsWhileOpen & kStateEditorOpen, kStateEditorOpen);
+  EXPECT_EQ(OnlyRun().stateFlagsWhileOpen & kStateEditorOpen, kStateEditorOpen);
   EXPECT_EQ(host.stateFlags, 0);
   EXPECT_EQ(busyWhileOpen, 1);
   EXPECT_EQ(*host.inspect->editorBusy, 0);
@@ -231,7 +240,7 @@ TEST_F(EditorTest, OtherStateFlagsDoNotCountAsTheEditorFlag) {
   ASSERT_EQ(flagChanges.size(), 2u);
   EXPECT_EQ(flagChanges[0].args, Args({0x8000, 1}));
   EXPECT_EQ(flagChanges[1].args, Args({0x8000, 0}));
-  EXPECT_EQ(host.dialogRuns[0].stateFlagsWhileOpen, 0xFFFF);
+  EXPECT_EQ(OnlyRun().stateFlagsWhileOpen, 0xFFFF);
   EXPECT_EQ(host.stateFlags, 0x7FFF);
 }
 
@@ -280,7 +289,7 @@ TEST_P(EditorCommandTest, StoresTheLimitedComponentsInTheSelectedEntryAndApplies
   RunEditor({SelectColour(c.index), TypeInto(1, c.red), TypeInto(2, c.green), TypeInto(3, c.blue),
              WorkButton(c.code)});
   ASSERT_EQ(host.dialogRuns.size(), 1u);
-  EXPECT_EQ(host.dialogRuns[0].eventAnswers, std::vector<u16>{kEventTakenAnswer});
+  EXPECT_EQ(OnlyRun().eventAnswers, std::vector<u16>{kEventTakenAnswer});
 
   std::vector<PaletteEntry> expected(kHostDefaultPalette, kHostDefaultPalette + 16);
   expected[c.index] = c.stored;
@@ -343,8 +352,7 @@ TEST_F(EditorTest, EveryTakenEventEndsWithTheRecordShownAndTheDialogFlag) {
       script.push_back(step);
   RunEditor(script);
   ASSERT_EQ(host.dialogRuns.size(), 1u);
-  EXPECT_EQ(host.dialogRuns[0].eventAnswers,
-            std::vector<u16>(std::size(events), kEventTakenAnswer));
+  EXPECT_EQ(OnlyRun().eventAnswers, std::vector<u16>(std::size(events), kEventTakenAnswer));
   for (std::size_t i = 0; i < std::size(events); ++i) {
     SCOPED_TRACE("event " + std::to_string(events[i].kind) + " code " +
                  std::to_string(events[i].code));
@@ -410,8 +418,7 @@ TEST_P(EditorShowEventTest, FetchesThePaletteAnewAndShowsTheSelectedEntryWithout
   script.push_back(WorkButton(kF3));  // event 1 uses the address fetched last
   RunEditor(script);
 
-  EXPECT_EQ(host.dialogRuns[0].eventAnswers,
-            (std::vector<u16>{kEventTakenAnswer, kEventTakenAnswer}));
+  EXPECT_EQ(OnlyRun().eventAnswers, (std::vector<u16>{kEventTakenAnswer, kEventTakenAnswer}));
   ASSERT_EQ(seen.size(), 4u);
   EXPECT_EQ(Ordinals(seen),
             (std::vector<u16>{kOrdinalHostGetPalette, kOrdinalHostTransferDialogData,
@@ -449,7 +456,7 @@ TEST_F(EditorTest, OtherEventKindsAnswerZeroAndCallNoHostService) {
   std::vector<HostCall> seen;
   script.push_back(CheckInDialog([&] { seen = host.calls; }));
   RunEditor(script);
-  EXPECT_EQ(host.dialogRuns[0].eventAnswers, std::vector<u16>(std::size(kinds), 0));
+  EXPECT_EQ(OnlyRun().eventAnswers, std::vector<u16>(std::size(kinds), 0));
   EXPECT_TRUE(seen.empty()) << seen.size() << " calls, first to " << seen[0].ordinal;
   EXPECT_EQ(host.PaletteNow(),
             std::vector<PaletteEntry>(kHostDefaultPalette, kHostDefaultPalette + 16));
@@ -525,8 +532,7 @@ TEST_P(EditorOutsideIndexTest, TouchesNoEntryButStillLimitsAndApplies) {
   EXPECT_EQ(afterStep, (std::vector<std::int16_t>{selection, 255, 0, 77}));
   EXPECT_EQ(std::vector<PaletteEntry>(surroundings, surroundings + 48), before);
   EXPECT_EQ(host.CountCalls(kOrdinalHostApplyPalette), 1u);
-  EXPECT_EQ(host.dialogRuns[0].eventAnswers,
-            (std::vector<u16>{kEventTakenAnswer, kEventTakenAnswer}));
+  EXPECT_EQ(OnlyRun().eventAnswers, (std::vector<u16>{kEventTakenAnswer, kEventTakenAnswer}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Selections, EditorOutsideIndexTest,
@@ -550,7 +556,7 @@ TEST_F(EditorTest, NullPaletteFromTheHostIsNeverTouchedAndTheFieldsStayAsTyped) 
   EXPECT_EQ(host.PaletteNow(),
             std::vector<PaletteEntry>(kHostDefaultPalette, kHostDefaultPalette + 16));
   EXPECT_EQ(host.CountCalls(kOrdinalHostApplyPalette), 5u);  // F2 once, F11 and F10 twice
-  EXPECT_EQ(host.dialogRuns[0].eventAnswers, std::vector<u16>(4, kEventTakenAnswer));
+  EXPECT_EQ(OnlyRun().eventAnswers, std::vector<u16>(4, kEventTakenAnswer));
 }
 
 TEST_F(EditorTest, PaletteTurnedNullDuringTheDialogStopsWritesToTheEarlierAddress) {
