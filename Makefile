@@ -25,6 +25,13 @@ test: build
 run: build
 	@bash tools/run-host.sh $(BUILD_DIR)
 
+# Times the hot paths under wine and prints each figure beside its floor (see the README).
+.PHONY: bench
+bench: configure
+	@cmake --build $(BUILD) --target zoreva_bench -j$$(nproc)
+	@wineserver -p </dev/null >/dev/null 2>&1; wineboot </dev/null >/dev/null 2>&1; \
+	tools/wine-run.sh $(BUILD_DIR)/bench/zoreva_bench.exe
+
 # A long random session (ZOREVA_RANDOM_STEPS key codes and dialog events per case;
 # ZOREVA_RANDOM_SEED replays one).
 soak: build
