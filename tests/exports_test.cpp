@@ -7,6 +7,8 @@
 
 #include "tests/support/plugin_fixture.h"
 
+class ExportsTest : public PluginTest {};
+
 namespace {
 
 struct ExportTable {
@@ -77,14 +79,14 @@ TEST(ShippedModuleExportsTest, ExportsExactlyTheFourEntryPointsByOrdinal) {
   EXPECT_EQ(table->nameCount, 0u);
 }
 
-TEST_F(PluginTest, EntryPointsCannotBeFoundByName) {
+TEST_F(ExportsTest, EntryPointsCannotBeFoundByName) {
   host.LoadPlugin();
   for (const char *name : {"PluginStart", "PluginStatus", "PluginOptionalA", "PluginOptionalB"})
     EXPECT_EQ(GetProcAddress(host.plugin, name), nullptr) << name;
   EXPECT_NE(GetProcAddress(host.plugin, MAKEINTRESOURCEA(kOrdinalPluginStart)), nullptr);
 }
 
-TEST_F(PluginTest, OptionalExportsAnswerTheirFixedValuesWhateverTheArgument) {
+TEST_F(ExportsTest, OptionalExportsAnswerTheirFixedValuesWhateverTheArgument) {
   host.LoadPlugin();
   EXPECT_EQ(host.OptionalA(), 0);
   for (i32 argument : {0, 1, -1, 0x7FFFFFFF, static_cast<i32>(0x80000000), 30010})

@@ -5,6 +5,8 @@
 
 #include "tests/support/plugin_fixture.h"
 
+class RefusalReportTest : public PluginTest {};
+
 namespace {
 
 // The expected texts, in the Mazovia code page. A literal is split after each \x escape
@@ -211,7 +213,7 @@ TEST(ExpectedReportTextsTest, HaveTheLengthsTheirBuffersAreSizedFor) {
   EXPECT_EQ(MissingServicesText(longestList, false).size(), 360u);
 }
 
-TEST_F(PluginTest, ReportAtAcceptanceHandsTheHostTheWholeReportBuffer) {
+TEST_F(RefusalReportTest, ReportAtAcceptanceHandsTheHostTheWholeReportBuffer) {
   host.acceptAnswer = 1;
   host.acceptReason = "nie";
   host.LoadPlugin();
@@ -225,7 +227,7 @@ TEST_F(PluginTest, ReportAtAcceptanceHandsTheHostTheWholeReportBuffer) {
   EXPECT_EQ(accepts[0].args[2], 3072);
 }
 
-TEST_F(PluginTest, ReportWithEverythingPassingMakesTheStartupChecksAgain) {
+TEST_F(RefusalReportTest, ReportWithEverythingPassingMakesTheStartupChecksAgain) {
   host.LoadPlugin();
   ASSERT_EQ(host.Start(), 0);
   host.calls.clear();
@@ -240,7 +242,7 @@ TEST_F(PluginTest, ReportWithEverythingPassingMakesTheStartupChecksAgain) {
   EXPECT_EQ(host.calls[2].args, (std::vector<std::intptr_t>{1, 1}));
 }
 
-TEST_F(PluginTest, HostReasonFillingTheWholeBufferIsCutToItsFirst3071Bytes) {
+TEST_F(RefusalReportTest, HostReasonFillingTheWholeBufferIsCutToItsFirst3071Bytes) {
   std::string reason(3072, 'r');
   for (std::size_t i = 0; i < reason.size(); i += 100) reason[i] = '%';
   host.acceptAnswer = 1;
@@ -255,7 +257,7 @@ TEST_F(PluginTest, HostReasonFillingTheWholeBufferIsCutToItsFirst3071Bytes) {
   EXPECT_EQ(shown[0].text, reason.substr(0, 3071));
 }
 
-TEST_F(PluginTest, DescribingOneMissingServiceAnswersOne) {
+TEST_F(RefusalReportTest, DescribingOneMissingServiceAnswersOne) {
   host.missingOrdinals = {52224};
   host.LoadPlugin(true);
   char buffer[3072];
@@ -263,7 +265,7 @@ TEST_F(PluginTest, DescribingOneMissingServiceAnswersOne) {
   EXPECT_EQ(std::string(buffer), MissingServicesText(kOneOrdinalList + "52224", true));
 }
 
-TEST_F(PluginTest, DescribingSeveralMissingServicesLeavesTheLogSortedLargestFirst) {
+TEST_F(RefusalReportTest, DescribingSeveralMissingServicesLeavesTheLogSortedLargestFirst) {
   host.missingOrdinals = {41613, 30005, 52224};
   host.LoadPlugin(true);
   const MissingServiceRecord &log = *host.inspect->missingServiceLog;
@@ -278,7 +280,7 @@ TEST_F(PluginTest, DescribingSeveralMissingServicesLeavesTheLogSortedLargestFirs
             (std::vector<u16>{52224, 41613, 30005, 0, 0, 0, 0, 0}));
 }
 
-TEST_F(PluginTest, DescribingElevenMissingServicesAnswersTheWholeCount) {
+TEST_F(RefusalReportTest, DescribingElevenMissingServicesAnswersTheWholeCount) {
   host.missingOrdinals = {30018, 40008, 41611, 41613, 30005, 38417,
                           52006, 32300, 52249, 52464, 32408};
   host.LoadPlugin(true);
@@ -289,14 +291,14 @@ TEST_F(PluginTest, DescribingElevenMissingServicesAnswersTheWholeCount) {
                 OrdinalList({30005, 30018, 32300, 38417, 40008, 41611, 41613, 52006}), false));
 }
 
-TEST_F(PluginTest, DescribingNoMissingServiceAnswersZeroAndEmptiesTheBuffer) {
+TEST_F(RefusalReportTest, DescribingNoMissingServiceAnswersZeroAndEmptiesTheBuffer) {
   host.LoadPlugin(true);
   char buffer[3072] = "left over";
   EXPECT_EQ(host.inspect->describeMissingServices(buffer), 0u);
   EXPECT_EQ(buffer[0], '\0');
 }
 
-TEST_F(PluginTest, HostWithoutMessageBoxHearsNothingWhateverTheReason) {
+TEST_F(RefusalReportTest, HostWithoutMessageBoxHearsNothingWhateverTheReason) {
   host.missingOrdinals = {kOrdinalHostMessageBox};
   host.LoadPlugin(true);
   EXPECT_EQ(host.Status(1), 0);  // before any start: the missing-features text
@@ -310,14 +312,14 @@ TEST_F(PluginTest, HostWithoutMessageBoxHearsNothingWhateverTheReason) {
   EXPECT_EQ(std::string(buffer), MissingServicesText(kOneOrdinalList + "35802", true));
 }
 
-TEST_F(PluginTest, ReportWithoutAnyFeatureQueryKnownNamesAllFeaturesMissing) {
+TEST_F(RefusalReportTest, ReportWithoutAnyFeatureQueryKnownNamesAllFeaturesMissing) {
   host.hostModuleLoaded = false;  // no host at load, so no feature query and no services
   host.LoadPlugin();
   EXPECT_EQ(host.Status(1), 0);
   EXPECT_TRUE(host.calls.empty()) << "nothing to call: no query and no message box";
 }
 
-TEST_F(PluginTest, ReportAfterTheHostLostAFeatureShowsVersionsThenMissingFeatures) {
+TEST_F(RefusalReportTest, ReportAfterTheHostLostAFeatureShowsVersionsThenMissingFeatures) {
   host.LoadPlugin();
   ASSERT_EQ(host.Start(), 0);
   u32 answerNow = 0;

@@ -5,6 +5,8 @@
 
 #include "tests/support/plugin_fixture.h"
 
+class StartStopTest : public PluginTest {};
+
 namespace {
 
 constexpr std::size_t kIdentificationBytes = 88;
@@ -52,7 +54,7 @@ TEST(ExpectedIdentificationTextTest, HoldsEightySevenCharactersAndItsZero) {
 
 // --- The identification text and the host's buffer. ---
 
-TEST_F(PluginTest, StartCopiesTheEightyEightIdentificationBytesAndNothingMore) {
+TEST_F(StartStopTest, StartCopiesTheEightyEightIdentificationBytesAndNothingMore) {
   host.LoadPlugin();
   std::vector<unsigned char> buffer = FilledBuffer(128);
   ASSERT_EQ(host.Start(AsText(buffer)), 0);
@@ -62,14 +64,14 @@ TEST_F(PluginTest, StartCopiesTheEightyEightIdentificationBytesAndNothingMore) {
     ASSERT_EQ(buffer[i], kUntouched) << "byte " << i;
 }
 
-TEST_F(PluginTest, StartWritesIntoABufferOfExactlyEightyEightBytes) {
+TEST_F(StartStopTest, StartWritesIntoABufferOfExactlyEightyEightBytes) {
   host.LoadPlugin();
   char *buffer = static_cast<char *>(GuardedBlock(kIdentificationBytes));
   ASSERT_EQ(host.Start(buffer), 0);  // a byte more would fault on the guard page
   EXPECT_EQ(std::memcmp(buffer, kExpectedIdentificationText, kIdentificationBytes), 0);
 }
 
-TEST_F(PluginTest, IdentificationTextIsInTheBufferBeforeTheFirstCheck) {
+TEST_F(StartStopTest, IdentificationTextIsInTheBufferBeforeTheFirstCheck) {
   std::vector<unsigned char> buffer = FilledBuffer(kIdentificationBytes);
   std::string seenAtFeatureQuery;
   host.queryFeatures = [&](i32, i32) -> u32 {
@@ -81,7 +83,7 @@ TEST_F(PluginTest, IdentificationTextIsInTheBufferBeforeTheFirstCheck) {
   EXPECT_EQ(seenAtFeatureQuery, std::string(kExpectedIdentificationText, kIdentificationBytes));
 }
 
-TEST_F(PluginTest, StartWithoutABufferCopiesNothingAndStartsAsUsual) {
+TEST_F(StartStopTest, StartWithoutABufferCopiesNothingAndStartsAsUsual) {
   host.SetSetting("Kolor2", "42");
   host.LoadPlugin();
   EXPECT_EQ(host.Start(HostOwnFeatureQuery(), nullptr), 0);
@@ -90,7 +92,7 @@ TEST_F(PluginTest, StartWithoutABufferCopiesNothingAndStartsAsUsual) {
   EXPECT_NE(host.registeredFilter, nullptr);
 }
 
-TEST_F(PluginTest, StopWithABufferSavesTheColoursAndLeavesTheBufferAlone) {
+TEST_F(StartStopTest, StopWithABufferSavesTheColoursAndLeavesTheBufferAlone) {
   host.SetSetting("Kolor2", "123");
   host.LoadPlugin();
   ASSERT_EQ(host.Start(), 0);
@@ -105,7 +107,7 @@ TEST_F(PluginTest, StopWithABufferSavesTheColoursAndLeavesTheBufferAlone) {
 
 // --- The feature query handed over. ---
 
-TEST_F(PluginTest, HandedOverQueryReplacesTheHostsOwnAndStaysAfterARefusal) {
+TEST_F(StartStopTest, HandedOverQueryReplacesTheHostsOwnAndStaysAfterARefusal) {
   otherQueryCalls.clear();
   otherQueryAnswer = 3;
   host.LoadPlugin(true);
@@ -120,7 +122,7 @@ TEST_F(PluginTest, HandedOverQueryReplacesTheHostsOwnAndStaysAfterARefusal) {
 
 // --- The checks, one at a time and in their order. ---
 
-TEST_F(PluginTest, FeatureAnswerWithoutBitZeroDecidesTheStart) {
+TEST_F(StartStopTest, FeatureAnswerWithoutBitZeroDecidesTheStart) {
   struct Case {
     u32 answer, missingBits;
     i32 result;
@@ -144,7 +146,7 @@ TEST_F(PluginTest, FeatureAnswerWithoutBitZeroDecidesTheStart) {
   }
 }
 
-TEST_F(PluginTest, MissingCalledServiceRefusesAfterAPassingFeatureCheckAndBeforeTheDates) {
+TEST_F(StartStopTest, MissingCalledServiceRefusesAfterAPassingFeatureCheckAndBeforeTheDates) {
   const u16 calledServices[] = {
       kOrdinalHostAcceptModule,       kOrdinalHostMessageBox,   kOrdinalHostDateValue,
       kOrdinalHostGetStateFlags,      kOrdinalHostSetKeyFilter, kOrdinalHostGetPalette,
@@ -163,7 +165,7 @@ TEST_F(PluginTest, MissingCalledServiceRefusesAfterAPassingFeatureCheckAndBefore
   }
 }
 
-TEST_F(PluginTest, ServicesThatAreNeverCalledDoNotStopTheStart) {
+TEST_F(StartStopTest, ServicesThatAreNeverCalledDoNotStopTheStart) {
   std::vector<std::set<u16>> lacking;
   for (u16 ordinal : kOrdinalsHostUnused) lacking.push_back({ordinal});
   lacking.push_back(std::set<u16>(std::begin(kOrdinalsHostUnused), std::end(kOrdinalsHostUnused)));
@@ -177,7 +179,7 @@ TEST_F(PluginTest, ServicesThatAreNeverCalledDoNotStopTheStart) {
   }
 }
 
-TEST_F(PluginTest, DateCheckComparesTheHostsDateWithTheBuildDateUnsigned) {
+TEST_F(StartStopTest, DateCheckComparesTheHostsDateWithTheBuildDateUnsigned) {
   struct Case {
     u32 pluginDate, hostDate;
     i32 result;
@@ -212,7 +214,7 @@ TEST_F(PluginTest, DateCheckComparesTheHostsDateWithTheBuildDateUnsigned) {
   }
 }
 
-TEST_F(PluginTest, AcceptanceIsAskedWithTheOwnModuleAndNoBuffer) {
+TEST_F(StartStopTest, AcceptanceIsAskedWithTheOwnModuleAndNoBuffer) {
   struct Case {
     i32 answer, result;
   };
@@ -231,7 +233,7 @@ TEST_F(PluginTest, AcceptanceIsAskedWithTheOwnModuleAndNoBuffer) {
   }
 }
 
-TEST_F(PluginTest, SuccessfulStartChecksThenLoadsAppliesAndRegistersInThatOrder) {
+TEST_F(StartStopTest, SuccessfulStartChecksThenLoadsAppliesAndRegistersInThatOrder) {
   host.SetSetting("Kolor0", "7");
   host.LoadPlugin(true);
   ASSERT_EQ(host.Start(), 0);
@@ -248,7 +250,7 @@ TEST_F(PluginTest, SuccessfulStartChecksThenLoadsAppliesAndRegistersInThatOrder)
   EXPECT_EQ(host.registeredFilter, host.inspect->editorKeyFilter);
 }
 
-TEST_F(PluginTest, LaterStartupChecksQueryTheFeaturesAgain) {
+TEST_F(StartStopTest, LaterStartupChecksQueryTheFeaturesAgain) {
   host.queryFeatures = [](i32, i32) -> u32 { return 3; };
   host.LoadPlugin(true);
   ASSERT_EQ(host.Start(), -1);
@@ -270,6 +272,8 @@ TEST_F(PluginTest, LaterStartupChecksQueryTheFeaturesAgain) {
 
 // --- A refused start, for each reason. ---
 
+namespace {
+
 struct RefusalCase {
   const char *name;
   std::function<void(TestHost &)> arrange;
@@ -285,6 +289,8 @@ class RefusedStartTest : public PluginTest, public testing::WithParamInterface<R
     host.LoadPlugin(true);
   }
 };
+
+}  // namespace
 
 TEST_P(RefusedStartTest, HostGetsTheIdentificationTextAndNothingElseChanges) {
   std::vector<unsigned char> buffer = FilledBuffer(128);
@@ -322,7 +328,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- Stop without a successful start, and registering twice. ---
 
-TEST_F(PluginTest, StopWithoutAnyStartWritesNothing) {
+TEST_F(StartStopTest, StopWithoutAnyStartWritesNothing) {
   host.SetSetting("Kolor3", "255");
   host.LoadPlugin();
   const auto settingsBefore = host.settings;
@@ -331,7 +337,7 @@ TEST_F(PluginTest, StopWithoutAnyStartWritesNothing) {
   EXPECT_EQ(host.settings, settingsBefore);
 }
 
-TEST_F(PluginTest, HostAnsweringTheEditorsOwnFilterAtTheFirstStartLeavesNoPreviousFilter) {
+TEST_F(StartStopTest, HostAnsweringTheEditorsOwnFilterAtTheFirstStartLeavesNoPreviousFilter) {
   host.LoadPlugin(true);
   host.overridePreviousFilter = true;
   host.previousFilterAnswer = host.inspect->editorKeyFilter;
@@ -340,7 +346,7 @@ TEST_F(PluginTest, HostAnsweringTheEditorsOwnFilterAtTheFirstStartLeavesNoPrevio
   EXPECT_EQ(host.PressKey(kKeyF2), kKeyF2);  // would never return if the filter called itself
 }
 
-TEST_F(PluginTest, SecondRegistrationAnsweringTheEditorsOwnFilterKeepsTheRealPrevious) {
+TEST_F(StartStopTest, SecondRegistrationAnsweringTheEditorsOwnFilterKeepsTheRealPrevious) {
   host.registeredFilter = EarlierFilter;
   host.LoadPlugin(true);
   ASSERT_EQ(host.Start(), 0);
