@@ -138,7 +138,8 @@ class RandomSession {
     ++keys_;
     ++done_;
     const u16 mapped = PreviousFilterMapping(key);
-    const bool opens = host_.dialogDepth == 0 && mapped == kKeyShiftF11;
+    // Until a start passes, the plug-in's filter is not in the host's chain at all.
+    const bool opens = anyStartPassed_ && host_.dialogDepth == 0 && mapped == kKeyShiftF11;
     if (opens) ++expectedOpenings_;
     const u16 answer = host_.PressKey(key);
     const u16 expected = opens ? kKeyTaken : mapped;
