@@ -12,8 +12,17 @@ constexpr u16 kDialogFlagRefresh = 0x8000;
 constexpr int kComponentMin = 0;
 constexpr int kComponentMax = 255;
 
+// A host's chain whose previous filter calls this filter again would otherwise recurse
+// until the stack runs out; past this depth the key goes on without the previous filter.
+constexpr int kPreviousFilterDepthLimit = 8;
+static int PreviousFilterDepth;
+
 u16 __cdecl EditorKeyFilter(u16 key) {
-  if (PreviousKeyFilter) key = PreviousKeyFilter(key);
+  if (PreviousKeyFilter && PreviousFilterDepth < kPreviousFilterDepthLimit) {
+    ++PreviousFilterDepth;
+    key = PreviousKeyFilter(key);
+    --PreviousFilterDepth;
+  }
   if (EditorBusy || key != kKeyShiftF11) return key;
   EditorBusy = 1;
   const bool raisedByEditor = !(HostGetStateFlags() & kStateEditorOpen);
@@ -55,15 +64,16 @@ static void StepComponents(int redStep, int greenStep, int blueStep) {
 
 static void RunEditorCommand(u16 code) {
   HostTransferDialogData(&EditorRecord, 1);
+  int redStep = 0, greenStep = 0, blueStep = 0;
   switch (code) {
-    case kKeyF2: StepComponents(-1, 0, 0); break;
-    case kKeyF3: StepComponents(+1, 0, 0); break;
-    case kKeyF4: StepComponents(0, -1, 0); break;
-    case kKeyF5: StepComponents(0, +1, 0); break;
-    case kKeyF6: StepComponents(0, 0, -1); break;
-    case kKeyF7: StepComponents(0, 0, +1); break;
-    case kKeyF8: StepComponents(-1, -1, -1); break;
-    case kKeyF9: StepComponents(+1, +1, +1); break;
+    case kKeyF2: redStep = -1; break;
+    case kKeyF3: redStep = +1; break;
+    case kKeyF4: greenStep = -1; break;
+    case kKeyF5: greenStep = +1; break;
+    case kKeyF6: blueStep = -1; break;
+    case kKeyF7: blueStep = +1; break;
+    case kKeyF8: redStep = greenStep = blueStep = -1; break;
+    case kKeyF9: redStep = greenStep = blueStep = +1; break;
     case kKeyF10:
       RestoreStartupPalette();
       ShowSelectedEntry();
@@ -72,8 +82,10 @@ static void RunEditorCommand(u16 code) {
       LoadLcdPalette();
       ShowSelectedEntry();
       break;
-    default: StepComponents(0, 0, 0); break;  // values typed by the user are limited too
+    default: break;
   }
+  // Limits what the user typed too, whatever the command.
+  StepComponents(redStep, greenStep, blueStep);
   if (PaletteEntry *entry = SelectedEntry())
     *entry = ComposePaletteEntry(EditorRecord.red, EditorRecord.green, EditorRecord.blue);
   HostApplyPalette();

@@ -21,9 +21,11 @@ constexpr PaletteEntry LcdPalette[kPaletteEntryCount] = {
 };
 static_assert(LcdPalette[9] == 0x02FF8080 && LcdPalette[15] == 0x02FFFFFF);
 
-// Entries whose saved value was read at start: only these, and entries changed since,
-// are the user's and get written back at stop.
-static u16 EntriesReadAtStart;
+// Entries that hold the user's colour: read from the settings at a start, or changed since
+// the start copy was taken. Only these are written back at stop, so a read that failed
+// never makes the host's own colour replace the user's saved one.
+static u16 UsersEntries;
+static bool StartupPaletteKnown;
 
 constexpr int kSettingKeySize = 256;
 static_assert(sizeof(long) == 4, "\"%ld\" moves exactly one 32-bit entry");
@@ -44,10 +46,16 @@ static void FormColourKey(char (&key)[kSettingKeySize], int index) {
   FormatText(key, sizeof key, kColourKeyPattern, index);
 }
 
+static void ClaimChangedEntries(const PaletteEntry *palette) {
+  if (!StartupPaletteKnown) return;
+  for (int i = 0; i < kPaletteEntryCount; ++i)
+    if (palette[i] != StartupPaletteCopy[i]) UsersEntries |= static_cast<u16>(1u << i);
+}
+
 void LoadPalette() {
-  EntriesReadAtStart = 0;
   PaletteEntry *palette = FetchHostPalette();
   if (!palette) return;
+  ClaimChangedEntries(palette);
   for (int i = 0; i < kPaletteEntryCount; ++i) {
     StartupPaletteCopy[i] = palette[i];
     char key[kSettingKeySize];
@@ -56,9 +64,10 @@ void LoadPalette() {
     if (SettingWasRead(
             AccessSetting(kSettingRead, kSettingsSection, key, kColourValueFormat, &holder))) {
       palette[i] = static_cast<PaletteEntry>(holder);
-      EntriesReadAtStart |= static_cast<u16>(1u << i);
+      UsersEntries |= static_cast<u16>(1u << i);
     }
   }
+  StartupPaletteKnown = true;
 }
 
 void SavePalette() {
@@ -66,9 +75,9 @@ void SavePalette() {
     return;
   const PaletteEntry *palette = FetchHostPalette();
   if (!palette) return;
+  ClaimChangedEntries(palette);
   for (int i = 0; i < kPaletteEntryCount; ++i) {
-    const bool usersColour = (EntriesReadAtStart >> i & 1u) || palette[i] != StartupPaletteCopy[i];
-    if (!usersColour) continue;
+    if (!(UsersEntries >> i & 1u)) continue;
     char key[kSettingKeySize];
     FormColourKey(key, i);
     AccessSetting(kSettingWrite, kSettingsSection, key, kColourValueFormat,
@@ -81,6 +90,12 @@ static void ShowPaletteSet(const PaletteEntry (&set)[kPaletteEntryCount]) {
   HostApplyPalette();
 }
 
-void RestoreStartupPalette() { ShowPaletteSet(StartupPaletteCopy); }
+// Without a start copy (no palette at the start) there is nothing to bring back.
+void RestoreStartupPalette() {
+  if (StartupPaletteKnown)
+    ShowPaletteSet(StartupPaletteCopy);
+  else
+    HostApplyPalette();
+}
 
 void LoadLcdPalette() { ShowPaletteSet(LcdPalette); }
