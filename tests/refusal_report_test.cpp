@@ -161,6 +161,14 @@ INSTANTIATE_TEST_SUITE_P(
                    [] { return MissingFeaturesText(0x00000004); }},
         ReportCase{"OneMissingService", [](TestHost &h) { h.missingOrdinals = {52224}; }, true,
                    [] { return MissingServicesText(kOneOrdinalList + "52224", true); }},
+        ReportCase{"TwoMissingServicesTakeThePluralPronoun",
+                   [](TestHost &h) {
+                     h.missingOrdinals = {38417, 30005};
+                   },
+                   true,
+                   [] {
+                     return MissingServicesText(OrdinalList({30005, 38417}), false);
+                   }},
         ReportCase{"ThreeMissingServicesAscending",
                    [](TestHost &h) {
                      h.missingOrdinals = {41613, 30005, 52224};
