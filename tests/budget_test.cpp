@@ -249,6 +249,8 @@ struct HeapScenario {
   std::function<void(TestHost &)> drive;    // every call into the plug-in
 };
 
+void PrintTo(const HeapScenario &scenario, std::ostream *out) { *out << scenario.name; }
+
 u16 __cdecl PreviousFilterHandingKeyBack(u16 key) { return key; }
 
 const std::vector<DialogStep> kEditingScript = {
