@@ -542,6 +542,43 @@ INSTANTIATE_TEST_SUITE_P(Selections, EditorOutsideIndexTest,
                                   std::to_string(info.param < 0 ? -info.param : info.param);
                          });
 
+// F10 and F11 show the selected entry, which leaves the typed values within 0 to 255; when no
+// entry can be shown, the values the user typed must still be limited before they are shown.
+struct NoEntryCase {
+  const char *name;
+  int index;
+  bool paletteIsNull;
+  u16 code;
+};
+void PrintTo(const NoEntryCase &c, std::ostream *out) { *out << c.name; }
+
+class EditorNoEntryToShowTest : public EditorTest,
+                                public ::testing::WithParamInterface<NoEntryCase> {};
+
+TEST_P(EditorNoEntryToShowTest, PaletteSetKeyStillLimitsTheTypedValues) {
+  const NoEntryCase &c = GetParam();
+  host.paletteIsNull = c.paletteIsNull;
+  StartPlugin();
+  RunEditor({SelectColour(c.index), TypeInto(1, 28144), TypeInto(2, -1688), TypeInto(3, 77),
+             WorkButton(c.code)});
+  EXPECT_EQ(OnlyRun().eventAnswers, std::vector<u16>{kEventTakenAnswer});
+  EXPECT_EQ(Fields(), (std::vector<std::int16_t>{static_cast<std::int16_t>(c.index), 255, 0, 77}));
+  const bool setCopied = !c.paletteIsNull;
+  const PaletteEntry *set = setCopied && c.code == kF11 ? kLcdColours : kHostDefaultPalette;
+  EXPECT_EQ(host.PaletteNow(), std::vector<PaletteEntry>(set, set + 16));
+  EXPECT_EQ(host.CountCalls(kOrdinalHostApplyPalette), 2u);
+}
+
+const NoEntryCase kNoEntryCases[] = {
+    {"F11WithSelection16", 16, false, kF11},     {"F10WithSelection16", 16, false, kF10},
+    {"F11WithSelectionMinus1", -1, false, kF11}, {"F11WithoutPalette", 3, true, kF11},
+    {"F10WithoutPalette", 3, true, kF10},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, EditorNoEntryToShowTest, ::testing::ValuesIn(kNoEntryCases),
+                         [](const ::testing::TestParamInfo<NoEntryCase> &info) {
+                           return std::string(info.param.name);
+                         });
+
 TEST_F(EditorTest, NullPaletteFromTheHostIsNeverTouchedAndTheFieldsStayAsTyped) {
   host.paletteIsNull = true;
   StartPlugin();
