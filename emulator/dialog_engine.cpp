@@ -24,6 +24,20 @@ char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + '
 
 }  // namespace
 
+std::optional<DialogImage> ReadDialogImage(const void *image, std::string *error) {
+  if (!image) {
+    if (error) *error = "no image";
+    return std::nullopt;
+  }
+  const auto *bytes = static_cast<const unsigned char *>(image);
+  const std::size_t claimed = DialogImageClaimedSize(bytes);
+  if (claimed < 8 || claimed > kLargestDialogImage) {
+    if (error) *error = "it claims to be " + std::to_string(claimed) + " bytes long";
+    return std::nullopt;
+  }
+  return ParseDialogImage(bytes, claimed, error);
+}
+
 std::string LabelText(const std::string &text, int *hotLetter) {
   std::string shown;
   if (hotLetter) *hotLetter = -1;

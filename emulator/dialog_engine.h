@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,11 @@ class DialogSession {
   std::uint16_t closedWith_ = 0;
   bool redrawRequested_ = false;
 };
+
+// Reads an image handed over by address: its first 4 bytes say how long it is, and nothing
+// beyond that claim is read. A claim below the header or above any sane dialog is refused.
+std::optional<DialogImage> ReadDialogImage(const void *image, std::string *error);
+constexpr std::size_t kLargestDialogImage = 0x10000;
 
 // The visible text of a label ("~K~olor:" shows "Kolor:") and the position of its hot letter.
 std::string LabelText(const std::string &text, int *hotLetter);

@@ -14,9 +14,6 @@ constexpr PaletteEntry kDefaultPalette[16] = {
     0x02555555, 0x02FF5555, 0x0255FF55, 0x02FFFF55, 0x025555FF, 0x02FF55FF, 0x0255FFFF, 0x02FFFFFF,
 };
 
-// No dialog image of this host comes near this size; a larger claim is a broken image.
-constexpr std::size_t kLargestDialogImage = 0x10000;
-
 // The plug-in feature set that the feature query describes; bit 0 says the query was
 // understood, the other bits name what the host lacks.
 constexpr i32 kPluginFeatureSet = 1;
@@ -196,16 +193,8 @@ i32 EmulatedHost::ApplyPalette() {
 }
 
 i32 EmulatedHost::RunDialog(void *image, void *record, DialogEventFn handler) {
-  if (!image) return -1;
-  // The image's first 4 bytes say how long it is; nothing beyond that claim is read.
-  const auto *bytes = static_cast<const unsigned char *>(image);
-  const std::size_t claimed = DialogImageClaimedSize(bytes);
   std::string error;
-  std::optional<DialogImage> parsed;
-  if (claimed < 8 || claimed > kLargestDialogImage)
-    error = "it claims to be " + std::to_string(claimed) + " bytes long";
-  else
-    parsed = ParseDialogImage(bytes, claimed, &error);
+  std::optional<DialogImage> parsed = ReadDialogImage(image, &error);
   if (!parsed) {
     const std::string text = "The dialog cannot be shown: its image is malformed\n(" + error + ").";
     Report(("[dialog refused] " + error).c_str());
