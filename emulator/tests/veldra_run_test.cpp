@@ -1,0 +1,172 @@
+// Scripted runs of the real veldra.exe with the real plug-in, from load to unload: each case
+// has its own settings file in a fresh temporary folder and reads the run's transcript.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string ProgramFolder() {
+  char path[MAX_PATH];
+  GetModuleFileNameA(nullptr, path, sizeof path);
+  std::string folder(path);
+  folder.erase(folder.find_last_of("\\/") + 1);
+  return folder;
+}
+
+class VeldraRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char temp[MAX_PATH], unique[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    GetTempFileNameA(temp, "vrt", 0, unique);
+    DeleteFileA(unique);
+    CreateDirectoryA(unique, nullptr);
+    folder = std::string(unique) + "\\";
+    settings = folder + "veldra.ini";
+  }
+  void TearDown() override {
+    DeleteFileA(settings.c_str());
+    DeleteFileA((folder + "screen.svg").c_str());
+    RemoveDirectoryA(folder.c_str());
+  }
+
+  // Runs veldra.exe with the key script and further options; answers its standard output.
+  std::string Run(const std::string &keys, const std::string &options = "") {
+    std::string command = "\"" + ProgramFolder() + "veldra.exe\" --settings \"" + settings +
+                          "\" --keys \"" + keys + "\" " + options;
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE readEnd, writeEnd;
+    CreatePipe(&readEnd, &writeEnd, &inherit, 0);
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = writeEnd;
+    startup.hStdError = writeEnd;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                        &startup, &process)) {
+      ADD_FAILURE() << "cannot start " << command;
+      return "";
+    }
+    CloseHandle(writeEnd);
+    std::string output;
+    char chunk[4096];
+    DWORD read = 0;
+    while (ReadFile(readEnd, chunk, sizeof chunk, &read, nullptr) && read > 0)
+      for (DWORD i = 0; i < read; ++i)
+        if (chunk[i] != '\r') output += chunk[i];  // the program's text-mode line ends
+    WaitForSingleObject(process.hProcess, 30000);
+    DWORD exitCode = 1;
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    CloseHandle(readEnd);
+    EXPECT_EQ(exitCode, 0u) << output;
+    EXPECT_NE(output.find("[plug-in] unloaded"), std::string::npos) << output;
+    return output;
+  }
+
+  static std::string FinalPalette(const std::string &output) {
+    const std::size_t at = output.rfind("palette:");
+    return at == std::string::npos ? "" : output.substr(at, output.find('\n', at) - at);
+  }
+  std::string SettingsText() const {
+    std::ifstream file(settings, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+  }
+
+  std::string folder, settings;
+};
+
+constexpr const char *kDefaultPalette =
+    "palette: 02000000 02AA0000 0200AA00 02AAAA00 020000AA 02AA00AA 020055AA 02AAAAAA 02555555 "
+    "02FF5555 0255FF55 02FFFF55 025555FF 02FF55FF 0255FFFF 02FFFFFF";
+
+TEST_F(VeldraRunTest, EditedColourIsSavedAtStopAndComesBackAtTheNextRun) {
+  const std::string first = Run("Enter S-F11 Down F3 F3 F3 F12 Esc");
+  EXPECT_NE(first.find("[plug-in] started"), std::string::npos);
+  EXPECT_NE(first.find("[dialog] Modyfikacja kolorów opened"), std::string::npos);
+  EXPECT_NE(FinalPalette(first).find(" 02AA0003 "), std::string::npos) << first;
+  EXPECT_NE(SettingsText().find("Kolor1=44695555"), std::string::npos) << SettingsText();
+
+  const std::string second = Run("Esc");
+  EXPECT_NE(FinalPalette(second).find("palette: 02000000 02AA0003 0200AA00"), std::string::npos)
+      << second;
+}
+
+TEST_F(VeldraRunTest, TypedValueTakesEffectAndIsLimitedByThePlugin) {
+  const std::string output = Run("Enter S-F11 End Tab 3 0 0 Enter Tab 1 2 F12 Esc");
+  EXPECT_NE(FinalPalette(output).find(" 02FF0CFF"), std::string::npos) << output;
+}
+
+TEST_F(VeldraRunTest, F11SwitchesToTheLcdSetAndF10PutsTheHostsColoursBack) {
+  const std::string lcd = Run("Enter S-F11 F11 F12 Esc");
+  EXPECT_EQ(FinalPalette(lcd),
+            "palette: 02000000 02A00000 0200A000 02A0A000 020000A0 02A000A0 0200A0A0 02A0A0A0 "
+            "02404040 02FF8080 0280FF80 02FFFF80 028080FF 02FF80FF 0280FFFF 02FFFFFF");
+  // The colours saved from the LCD set are loaded at this start; F10 puts back the host's own.
+  const std::string restored = Run("S-F11 F10 F12 Esc");
+  EXPECT_EQ(FinalPalette(restored), kDefaultPalette);
+}
+
+TEST_F(VeldraRunTest, RefusedStartShowsTheReasonUnderStop) {
+  const struct {
+    const char *options, *expected;
+  } cases[] = {
+      {"--missing-features 6",
+       "[message STOP!!!]\nProgram nie obsługuje cech 0x00000006,\nktóre są niezbędne dla "
+       "modułu 'Zainstalowano wtyczkę 'ZOREVA'."},
+      {"--lack 52224",
+       "[message STOP!!!]\nWtyczka \"Zainstalowano wtyczkę 'ZOREVA'.\nKonfiguracja - klawisz "
+       "SHIFT-F11 po wejściu do programu\" potrzebuje zaimportować\nfunkcję o numerze 52224 z "
+       "modułu głównego,\njednak moduł główny jej nie posiada."},
+      {"--refuse \"Licencja wygasła\"", "[message STOP!!!]\nLicencja wygasła\n"},
+      {"--date \"Jan 01 2020\"",
+       "[message STOP!!!]\nModuł \"zoreva.dll\" i program występują w różnych wersjach!"},
+  };
+  for (const auto &c : cases) {
+    const std::string output = Run("Esc Enter", c.options);
+    EXPECT_NE(output.find("[plug-in] refused to start"), std::string::npos) << c.options;
+    EXPECT_NE(output.find(c.expected), std::string::npos) << c.options << "\n" << output;
+    EXPECT_EQ(FinalPalette(output), kDefaultPalette) << c.options;
+  }
+}
+
+TEST_F(VeldraRunTest, NoticeShowsUntilAnsweredWithEnterAndThenStaysAway) {
+  const std::string dismissed = Run("Esc Esc");
+  EXPECT_NE(dismissed.find("[notice]\nZainstalowano wtyczkę 'ZOREVA'.\nKonfiguracja - klawisz "
+                           "SHIFT-F11 po wejściu do programu"),
+            std::string::npos)
+      << dismissed;
+  EXPECT_NE(dismissed.find("[notice answered] 0"), std::string::npos);
+  EXPECT_EQ(SettingsText().find("Pytaj"), std::string::npos);
+
+  const std::string answered = Run("Enter Esc");
+  EXPECT_NE(answered.find("[notice answered] 1"), std::string::npos) << answered;
+  EXPECT_NE(SettingsText().find("Pytaj=1"), std::string::npos);
+
+  const std::string later = Run("Esc");
+  EXPECT_EQ(later.find("[notice]"), std::string::npos) << later;
+}
+
+TEST_F(VeldraRunTest, ScreenshotShowsTheOpenEditorWhereTheScriptEnds) {
+  const std::string picture = folder + "screen.svg";
+  const std::string output = Run("Enter S-F11 Down F3", "--screenshot \"" + picture + "\"");
+  EXPECT_NE(output.find("[screenshot] "), std::string::npos) << output;
+  std::ifstream file(picture, std::ios::binary);
+  std::stringstream svg;
+  svg << file.rdbuf();
+  EXPECT_EQ(svg.str().rfind("<svg ", 0), 0u);
+  EXPECT_NE(svg.str().find("Modyfikacja kolorów"), std::string::npos);
+  EXPECT_NE(svg.str().find("fill=\"#0100AA\""), std::string::npos);  // blue with red 1
+}
+
+}  // namespace
