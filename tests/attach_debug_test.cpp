@@ -37,7 +37,7 @@ TEST_P(AttachDebugTest, LoadWritesOneLinePerMissingServiceOnlyToAVisibleDebugger
   const std::string command =
       "\"" + BuildPath("tests\\attach_probe.exe") + "\" --mark " + c.probeOptions;
   unsigned exitCode = 99;
-  const std::vector<std::string> lines = DebugOutputOf(command, false, &exitCode);
+  const std::vector<std::string> lines = DebugOutputOf(command, &exitCode);
   EXPECT_EQ(exitCode, 0u) << "the probe could not load the host or the plug-in";
   std::vector<std::string> expected = {kLoadBegins};
   for (u16 ordinal : c.linesFor) expected.push_back(MissingServiceLine(ordinal));
@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AttachDebugLineTest, FirstLineWithoutHostNamesTheFirstSlotsOrdinal) {
   const std::vector<std::string> lines =
-      DebugOutputOf("\"" + BuildPath("tests\\attach_probe.exe") + "\" --no-host", false);
+      DebugOutputOf("\"" + BuildPath("tests\\attach_probe.exe") + "\" --no-host");
   ASSERT_EQ(lines.size(), 18u);
   const std::string ending = "30018\n";
   ASSERT_GE(lines[0].size(), ending.size());

@@ -411,8 +411,7 @@ std::string TestHost::Setting(const std::string &key, const std::string &section
   return found == settings.end() ? std::string() : found->second;
 }
 
-std::vector<std::string> DebugOutputOf(const std::string &commandLine, bool hideDebugger,
-                                       unsigned *exitCode) {
+std::vector<std::string> DebugOutputOf(const std::string &commandLine, unsigned *exitCode) {
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
@@ -426,16 +425,6 @@ std::vector<std::string> DebugOutputOf(const std::string &commandLine, bool hide
     if (!WaitForDebugEvent(&event, 30000)) throw std::runtime_error("the debuggee hangs");
     switch (event.dwDebugEventCode) {
       case CREATE_PROCESS_DEBUG_EVENT:
-        if (hideDebugger) {
-          using QueryFn = LONG(WINAPI *)(HANDLE, int, void *, ULONG, ULONG *);
-          auto query = reinterpret_cast<QueryFn>(reinterpret_cast<void (*)()>(
-              GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryInformationProcess")));
-          PROCESS_BASIC_INFORMATION basic{};
-          query(process.hProcess, 0, &basic, sizeof basic, nullptr);
-          const BYTE notDebugged = 0;
-          WriteProcessMemory(process.hProcess, reinterpret_cast<BYTE *>(basic.PebBaseAddress) + 2,
-                             &notDebugged, 1, nullptr);  // PEB.BeingDebugged
-        }
         if (event.u.CreateProcessInfo.hFile) CloseHandle(event.u.CreateProcessInfo.hFile);
         break;
       case LOAD_DLL_DEBUG_EVENT:

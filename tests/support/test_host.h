@@ -138,8 +138,7 @@ bool PaletteFrontGuardIntact();
 std::string BuildPath(const std::string &relative);
 
 // Debugger run of a child program: every OutputDebugStringA line it wrote, in order.
-// hideDebugger makes the child's IsDebuggerPresent() answer false while lines still arrive.
-std::vector<std::string> DebugOutputOf(const std::string &commandLine, bool hideDebugger,
+std::vector<std::string> DebugOutputOf(const std::string &commandLine,
                                        unsigned *exitCode = nullptr);
 
 // The plug-in's identification text as the host must receive it, written out byte by byte
