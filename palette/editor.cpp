@@ -17,13 +17,9 @@ constexpr int kComponentMax = 255;
 constexpr int kPreviousFilterDepthLimit = 8;
 static int PreviousFilterDepth;
 
-u16 __cdecl EditorKeyFilter(u16 key) {
-  if (PreviousKeyFilter && PreviousFilterDepth < kPreviousFilterDepthLimit) {
-    ++PreviousFilterDepth;
-    key = PreviousKeyFilter(key);
-    --PreviousFilterDepth;
-  }
-  if (EditorBusy || key != kKeyShiftF11) return key;
+// Kept out of line and apart so that the pass-through path, taken for every key the host
+// reads, stays a few instructions with no stack frame of its own.
+[[gnu::noinline, gnu::cold]] static u16 RunEditorDialog() {
   EditorBusy = 1;
   const bool raisedByEditor = !(HostGetStateFlags() & kStateEditorOpen);
   if (raisedByEditor) HostSetStateFlag(kStateEditorOpen, 1);
@@ -31,6 +27,20 @@ u16 __cdecl EditorKeyFilter(u16 key) {
   if (raisedByEditor) HostSetStateFlag(kStateEditorOpen, 0);
   EditorBusy = 0;
   return kKeyTaken;
+}
+
+u16 __cdecl EditorKeyFilter(u16 key) {
+  if (PreviousKeyFilter) [[unlikely]] {
+    const int depth = PreviousFilterDepth;
+    if (depth < kPreviousFilterDepthLimit) {
+      PreviousFilterDepth = depth + 1;
+      key = PreviousKeyFilter(key);
+      PreviousFilterDepth = depth;
+    }
+  }
+  if (key != kKeyShiftF11 || EditorBusy) [[likely]]
+    return key;
+  return RunEditorDialog();
 }
 
 // The selected entry, or null when the host gave no palette or the selection names none

@@ -83,23 +83,23 @@ const std::map<std::string, std::set<std::string>> kAllowedImports = {
       // registration with a shared unwinder if one is loaded, the C runtime's own handle
       "Sleep", "VirtualProtect", "VirtualQuery", "GetLastError", "InitializeCriticalSection",
       "DeleteCriticalSection", "EnterCriticalSection", "LeaveCriticalSection", "TlsGetValue",
-      "LoadLibraryA", "FreeLibrary", "GetModuleHandleW"}},
+      "LoadLibraryA", "FreeLibrary"}},
     {"USER32.DLL", {"wsprintfA"}},
     {"MSVCRT.DLL",
      {// the plug-in: bounded formatting, text lengths, the sort's moves
       "_vsnprintf", "strlen", "memmove",
       // runtime: initialisers and exit table, its allocations, error reports, section lookup
-      "_initterm", "_amsg_exit", "_lock", "_unlock", "malloc", "calloc", "realloc", "free", "abort",
-      "fwrite", "vfprintf", "_iob", "_errno", "strncmp"}},
+      "_initterm", "_amsg_exit", "_lock", "_unlock", "calloc", "realloc", "free", "abort", "fwrite",
+      "vfprintf", "_iob", "strncmp"}},
 };
 
-// The size of the stripped module, measured at 22 528 bytes (file alignment 512). Where it
+// The size of the stripped module, measured at 20 992 bytes (file alignment 512). Where it
 // goes, from the link map: the plug-in's own code 5.5 KB, its data (the dialog image, the
 // service table, the module path) 1.5 KB and its texts 1 KB; the C runtime's start-up code
 // (relocation fix-ups, section lookup, thread-exit destructors, exit table, DLL entry)
 // 5.6 KB with 2.3 KB of unwind tables and 0.5 KB of data; imports 1 KB, relocations 1 KB,
 // headers 1 KB, and the rest is padding to the file alignment.
-constexpr std::size_t kModuleSizeBudget = 23040;
+constexpr std::size_t kModuleSizeBudget = 21504;
 constexpr std::size_t kModuleSizeCeiling = 24 * 1024;
 static_assert(kModuleSizeBudget <= kModuleSizeCeiling);
 

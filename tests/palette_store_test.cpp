@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/export_table.h"
+#include "emulator/export_table.h"
 #include "tests/support/plugin_fixture.h"
 
 namespace {

@@ -11,12 +11,13 @@
 #error "texts/format.cpp must use the system C runtime's printf"
 #endif
 
-int FormatText(char *buffer, size_t size, const char *format, ...) {
-  if (size == 0) return 0;
+// msvcrt's own _vsnprintf leaves a text that fills the buffer unterminated, so the last byte
+// is always set here; the toolchain's vsnprintf wrapper would add a heap path for cut texts.
+void FormatText(char *buffer, size_t size, const char *format, ...) {
+  if (size == 0) return;
   va_list arguments;
   va_start(arguments, format);
-  const int length = vsnprintf(buffer, size, format, arguments);
+  _vsnprintf(buffer, size, format, arguments);
   va_end(arguments);
   buffer[size - 1] = '\0';
-  return length;
 }

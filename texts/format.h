@@ -4,4 +4,4 @@
 
 #include <stddef.h>  // not <cstddef>: a C++ header would select the C99 printf
 
-int FormatText(char *buffer, size_t size, const char *format, ...);
+void FormatText(char *buffer, size_t size, const char *format, ...);

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "tests/support/export_table.h"
+#include "emulator/export_table.h"
 
 constexpr char kMissingOption[] = "--missing=";
 constexpr char kLoadBeginsLine[] = "attach_probe: loading the plug-in\n";

@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "emulator/dialog_image.h"
-#include "tests/support/export_table.h"
+#include "emulator/export_table.h"
 
 namespace {
 
