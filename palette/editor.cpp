@@ -17,8 +17,8 @@ constexpr int kComponentMax = 255;
 constexpr int kPreviousFilterDepthLimit = 8;
 static int PreviousFilterDepth;
 
-// Kept out of line and apart so that the pass-through path, taken for every key the host
-// reads, stays a few instructions with no stack frame of its own.
+// Kept out of line, as is the call of the previous filter, so that the pass-through path,
+// taken for every key the host reads, stays a few instructions with no stack frame.
 [[gnu::noinline, gnu::cold]] static u16 RunEditorDialog() {
   EditorBusy = 1;
   const bool raisedByEditor = !(HostGetStateFlags() & kStateEditorOpen);
@@ -29,18 +29,26 @@ static int PreviousFilterDepth;
   return kKeyTaken;
 }
 
-u16 __cdecl EditorKeyFilter(u16 key) {
-  if (PreviousKeyFilter) [[unlikely]] {
-    const int depth = PreviousFilterDepth;
-    if (depth < kPreviousFilterDepthLimit) {
-      PreviousFilterDepth = depth + 1;
-      key = PreviousKeyFilter(key);
-      PreviousFilterDepth = depth;
-    }
-  }
+static u16 OpenEditorOnShiftF11(u16 key) {
   if (key != kKeyShiftF11 || EditorBusy) [[likely]]
     return key;
   return RunEditorDialog();
+}
+
+[[gnu::noinline]] static u16 FilterAfterPreviousFilter(u16 key) {
+  const int depth = PreviousFilterDepth;
+  if (depth < kPreviousFilterDepthLimit) {
+    PreviousFilterDepth = depth + 1;
+    key = PreviousKeyFilter(key);
+    PreviousFilterDepth = depth;
+  }
+  return OpenEditorOnShiftF11(key);
+}
+
+u16 __cdecl EditorKeyFilter(u16 key) {
+  if (PreviousKeyFilter) [[unlikely]]
+    return FilterAfterPreviousFilter(key);
+  return OpenEditorOnShiftF11(key);
 }
 
 // The selected entry, or null when the host gave no palette or the selection names none

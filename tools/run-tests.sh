@@ -5,7 +5,15 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 export WINEPREFIX=$build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win32
+# A server still running or shutting down from an earlier program would start the
+# services later, from inside a test, holding that test's pipes: end it first.
+wineserver -k </dev/null >/dev/null 2>&1 || true
+wineserver -w </dev/null >/dev/null 2>&1 || true
 wineserver -p </dev/null >/dev/null 2>&1 || true
 wineboot </dev/null >/dev/null 2>&1 || true
 trap 'wineserver -k </dev/null >/dev/null 2>&1 || true' EXIT
-ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 600
+# Wine 8's server was seen to crash now and then with 16 test programs starting at once;
+# four at a time ran clean every time.
+jobs=$(nproc)
+((jobs > 4)) && jobs=4
+ctest --test-dir "$build" --output-on-failure -j"$jobs" --timeout 300
