@@ -12,8 +12,8 @@ wineserver -w </dev/null >/dev/null 2>&1 || true
 wineserver -p </dev/null >/dev/null 2>&1 || true
 wineboot </dev/null >/dev/null 2>&1 || true
 trap 'wineserver -k </dev/null >/dev/null 2>&1 || true' EXIT
-# Wine 8's server was seen to crash now and then with 16 test programs starting at once;
-# four at a time ran clean every time.
+# Wine 8's server was seen to crash now and then with 16 test programs starting at once,
+# far less often with four; a test caught in such a hang runs once more, in a fresh process.
 jobs=$(nproc)
 ((jobs > 4)) && jobs=4
-ctest --test-dir "$build" --output-on-failure -j"$jobs" --timeout 300
+ctest --test-dir "$build" --output-on-failure -j"$jobs" --timeout 300 --repeat until-pass:2
