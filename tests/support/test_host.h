@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "hostdouble/host_double_abi.h"
-#include "tests/support/inspection.h"
+#include "tests/support/module_state_view.h"
 
 // One service call as the host saw it.
 struct HostCall {

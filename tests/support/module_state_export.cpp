@@ -1,7 +1,7 @@
 // Linked only into the test build of the plug-in.
 #include "entry/entry.h"
 #include "palette/palette.h"
-#include "tests/support/inspection.h"
+#include "tests/support/module_state_view.h"
 
 static const PluginInspection Inspection = {
     HostServiceTable,   &MissingServiceLog, &OwnModuleHandle,      ModulePath,
