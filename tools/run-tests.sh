@@ -13,7 +13,15 @@ wineserver -p </dev/null >/dev/null 2>&1 || true
 wineboot </dev/null >/dev/null 2>&1 || true
 trap 'wineserver -k </dev/null >/dev/null 2>&1 || true' EXIT
 # Wine 8's server was seen to crash now and then with 16 test programs starting at once,
-# far less often with four; a test caught in such a hang runs once more, in a fresh process.
+# far less often with four; and a program that debugs another, or starts a child, was seen
+# to hang beside others but never alone. So those run one at a time after the rest, and a
+# test caught in such a hang runs once more, in a fresh process.
 jobs=$(nproc)
 ((jobs > 4)) && jobs=4
-ctest --test-dir "$build" --output-on-failure -j"$jobs" --timeout 300 --repeat until-pass:2
+alone='AttachDebug|HostileHostChild|VeldraRun|veldra_in_a_real_terminal'
+status=0
+ctest --test-dir "$build" --output-on-failure -j"$jobs" --timeout 300 --repeat until-pass:2 \
+  -E "$alone" || status=1
+ctest --test-dir "$build" --output-on-failure -j1 --timeout 300 --repeat until-pass:2 \
+  -R "$alone" || status=1
+exit $status
