@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/bench_host.h"
+#include "emulator/program_folder.h"
 
 namespace {
 
@@ -110,13 +111,6 @@ void Print(const char *prefix, const char *floorName, const Comparison &comparis
   Print((name + "_ratio").c_str(), comparison.ratio);
 }
 
-std::string OwnDirectory() {
-  char path[MAX_PATH];
-  GetModuleFileNameA(nullptr, path, sizeof path);
-  std::string directory(path);
-  return directory.erase(directory.find_last_of("\\/") + 1);
-}
-
 template <typename Function>
 Function *ExportOf(HMODULE module, const char *name) {
   auto *found =
@@ -185,7 +179,7 @@ int main(int argc, char **argv) {
   TicksPerNanosecond = static_cast<double>(frequency.QuadPart) / 1e9;
   SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_HIGHEST);
 
-  const std::string directory = OwnDirectory();
+  const std::string directory = ProgramFolder();
   const std::string pluginPath = directory + "..\\zoreva.dll";
   const std::string emptyPath = directory + "empty_module.dll";
   // A host program has the user interface library loaded long before any plug-in; without

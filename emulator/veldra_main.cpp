@@ -13,6 +13,7 @@
 #include "emulator/host_program.h"
 #include "emulator/keys.h"
 #include "emulator/mazovia.h"
+#include "emulator/program_folder.h"
 
 namespace {
 
@@ -37,14 +38,6 @@ struct Options {
   std::uint32_t missingFeatures = 0;
   std::vector<u16> lackedOrdinals;
 };
-
-std::string ProgramFolder() {
-  char path[MAX_PATH];
-  GetModuleFileNameA(nullptr, path, sizeof path);
-  std::string folder(path);
-  folder.erase(folder.find_last_of("\\/") + 1);
-  return folder;
-}
 
 bool ParseOrdinals(const std::string &list, std::vector<u16> &ordinals) {
   std::size_t at = 0;

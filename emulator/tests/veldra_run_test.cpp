@@ -7,15 +7,9 @@
 #include <sstream>
 #include <string>
 
-namespace {
+#include "emulator/program_folder.h"
 
-std::string ProgramFolder() {
-  char path[MAX_PATH];
-  GetModuleFileNameA(nullptr, path, sizeof path);
-  std::string folder(path);
-  folder.erase(folder.find_last_of("\\/") + 1);
-  return folder;
-}
+namespace {
 
 class VeldraRunTest : public ::testing::Test {
  protected:

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "emulator/export_table.h"
+#include "emulator/program_folder.h"
 
 constexpr char kMissingOption[] = "--missing=";
 constexpr char kLoadBeginsLine[] = "attach_probe: loading the plug-in\n";
@@ -45,10 +46,7 @@ static bool MakeIsDebuggerPresentAnswerFalse() {
 }
 
 int main(int argc, char **argv) {
-  char path[MAX_PATH];
-  GetModuleFileNameA(nullptr, path, sizeof path);
-  std::string directory(path);
-  directory.erase(directory.find_last_of("\\/") + 1);
+  const std::string directory = ProgramFolder();
   bool withHost = true, mark = false, hideDebugger = false;
   const char *missing = "";
   for (int i = 1; i < argc; ++i) {

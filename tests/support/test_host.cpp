@@ -8,6 +8,7 @@
 
 #include "emulator/dialog_image.h"
 #include "emulator/export_table.h"
+#include "emulator/program_folder.h"
 
 namespace {
 
@@ -292,11 +293,7 @@ bool PaletteFrontGuardIntact() {
 }
 
 std::string BuildPath(const std::string &relative) {
-  char path[MAX_PATH];
-  GetModuleFileNameA(nullptr, path, sizeof path);
-  std::string directory(path);
-  directory.erase(directory.find_last_of("\\/") + 1);
-  return directory + "..\\" + relative;  // the tests live in build/tests
+  return ProgramFolder() + "..\\" + relative;  // the tests live in build/tests
 }
 
 HostQueryFeaturesFn HostOwnFeatureQuery() {
