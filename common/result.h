@@ -6,6 +6,8 @@
 #include <utility>
 #include <variant>
 
+namespace zoreva {
+
 struct Error {
   std::string source;  // a file name as the user gave it, or a description such as "<stdin>"
   int line = 0;        // 1-based; 0 when no line applies
@@ -45,3 +47,5 @@ class [[nodiscard]] Result {
 // A result that carries no value: done, or an error.
 struct Done {};
 using Status = Result<Done>;
+
+}  // namespace zoreva

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace zoreva {
+
 constexpr bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // The text without the spaces and tabs around it.
@@ -45,3 +47,5 @@ inline void AppendUtf8(std::string &out, char32_t c) {
     out += static_cast<char>(0x80 | (c & 0x3F));
   }
 }
+
+}  // namespace zoreva

@@ -6,6 +6,8 @@
 #include "companion/scheme_input.h"
 #include "companion/settings_colours.h"
 
+namespace zoreva {
+
 namespace {
 
 struct ApplyOptions {
@@ -70,3 +72,5 @@ void AddApplyCommand(CLI::App &program, CommandContext &context) {
   command->add_flag("--dry-run", options->dryRun, "Show what would change and write nothing");
   command->callback([options, &context] { Finish(context, Apply(*options, context.console)); });
 }
+
+}  // namespace zoreva

@@ -10,6 +10,8 @@
 #include "companion/files.h"
 #include "scheme/svg_picture.h"
 
+namespace zoreva {
+
 namespace {
 
 struct CheckOptions {
@@ -77,3 +79,5 @@ void AddCheckCommand(CLI::App &program, CommandContext &context) {
     if (!*passes) context.status = kExitBelowThreshold;
   });
 }
+
+}  // namespace zoreva

@@ -9,6 +9,8 @@
 #include "common/result.h"
 #include "companion/companion.h"
 
+namespace zoreva {
+
 struct CommandContext {
   Console &console;
   int status = kExitDone;
@@ -29,3 +31,5 @@ void AddFixCommand(CLI::App &program, CommandContext &context);
 
 // Every subcommand, in the order --help lists them.
 std::span<const CommandAdder> Commands();
+
+}  // namespace zoreva

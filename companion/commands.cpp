@@ -1,5 +1,7 @@
 #include "companion/command.h"
 
+namespace zoreva {
+
 std::span<const CommandAdder> Commands() {
   static constexpr CommandAdder kCommands[] = {
       AddApplyCommand, AddExportCommand, AddConvertCommand,
@@ -13,3 +15,5 @@ void Finish(CommandContext &context, const Status &outcome) {
   context.console.err << outcome.error().Text() << '\n';
   context.status = kExitBadInput;
 }
+
+}  // namespace zoreva

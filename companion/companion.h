@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace zoreva {
+
 // Exit statuses: done, or bad input or usage (the message is on standard error).
 constexpr int kExitDone = 0;
 constexpr int kExitBadInput = 2;
@@ -19,3 +21,5 @@ struct Console {
 // Runs the program on its arguments (without the program's own name) and answers its exit
 // status.
 int RunCompanion(const std::vector<std::string> &arguments, Console &console);
+
+}  // namespace zoreva

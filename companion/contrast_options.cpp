@@ -5,6 +5,8 @@
 #include "companion/host_pairs.h"
 #include "companion/settings_colours.h"
 
+namespace zoreva {
+
 void AddContrastOptions(CLI::App &command, ContrastOptions &options,
                         std::string settingsDescription) {
   CLI::Option *scheme = AddSchemeInputOptions(command, options.scheme, false);
@@ -31,3 +33,5 @@ Result<JudgedColours> ReadJudgedColours(const ContrastOptions &options, const ch
   if (!set) return set.error();
   return JudgedColours{*set, JudgedPairs(options.allPairs), *threshold};
 }
+
+}  // namespace zoreva

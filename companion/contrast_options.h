@@ -10,6 +10,8 @@
 #include "companion/scheme_input.h"
 #include "scheme/contrast.h"
 
+namespace zoreva {
+
 // The exit status of check and fix when a judged pair stays below the threshold.
 constexpr int kExitBelowThreshold = 1;
 
@@ -32,3 +34,5 @@ struct JudgedColours {
 // The colours of the scheme or of the settings file, the threshold and the pairs to judge.
 Result<JudgedColours> ReadJudgedColours(const ContrastOptions &options, const char *command,
                                         Console &console);
+
+}  // namespace zoreva

@@ -4,6 +4,8 @@
 
 #include "companion/host_pairs.h"
 
+namespace zoreva {
+
 namespace {
 
 std::string Escape(Rgb foreground, Rgb background) {
@@ -57,3 +59,5 @@ std::string PairLine(const PairContrast &pair) {
                 pair.apca);
   return text + PairUses(pair.pair);
 }
+
+}  // namespace zoreva

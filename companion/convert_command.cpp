@@ -5,6 +5,8 @@
 #include "companion/output.h"
 #include "companion/scheme_input.h"
 
+namespace zoreva {
+
 namespace {
 
 struct ConvertOptions {
@@ -30,3 +32,5 @@ void AddConvertCommand(CLI::App &program, CommandContext &context) {
   AddOutputOption(*command, options->output);
   command->callback([options, &context] { Finish(context, Convert(*options, context.console)); });
 }
+
+}  // namespace zoreva

@@ -7,6 +7,8 @@
 #include "companion/scheme_input.h"
 #include "companion/settings_colours.h"
 
+namespace zoreva {
+
 namespace {
 
 struct ExportOptions {
@@ -32,3 +34,5 @@ void AddExportCommand(CLI::App &program, CommandContext &context) {
   AddOutputOption(*command, options->output);
   command->callback([options, &context] { Finish(context, Export(*options, context.console)); });
 }
+
+}  // namespace zoreva

@@ -4,6 +4,8 @@
 #include <iterator>
 #include <system_error>
 
+namespace zoreva {
+
 std::filesystem::path PathFromUtf8(std::string_view name) {
   return std::filesystem::path(std::u8string(name.begin(), name.end()));
 }
@@ -29,3 +31,5 @@ Status WriteWholeFile(const std::string &name, std::string_view bytes) {
   if (!file) return Error{name, 0, "could not be written"};
   return Done{};
 }
+
+}  // namespace zoreva

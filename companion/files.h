@@ -8,9 +8,13 @@
 
 #include "common/result.h"
 
+namespace zoreva {
+
 std::filesystem::path PathFromUtf8(std::string_view name);
 
 // The whole file as bytes; a missing file, a folder or a read failure is an error naming it.
 Result<std::string> ReadWholeFile(const std::string &name);
 // Creates or replaces the file with the bytes.
 Status WriteWholeFile(const std::string &name, std::string_view bytes);
+
+}  // namespace zoreva

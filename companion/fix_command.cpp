@@ -16,6 +16,8 @@
 #include "companion/settings_colours.h"
 #include "scheme/fix.h"
 
+namespace zoreva {
+
 namespace {
 
 struct FixOptions {
@@ -127,3 +129,5 @@ void AddFixCommand(CLI::App &program, CommandContext &context) {
     if (!*fixedAll) context.status = kExitBelowThreshold;
   });
 }
+
+}  // namespace zoreva

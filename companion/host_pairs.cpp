@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-#include "emulator/colour_pairs.h"
+#include "hostfacts/drawn_pairs.h"
+
+namespace zoreva {
 
 std::vector<ColourPairIndices> JudgedPairs(bool everyPair) {
   if (everyPair) return EveryPair();
@@ -22,3 +24,5 @@ std::string PairUses(const ColourPairIndices &pair) {
       uses += (uses.empty() ? "" : "; ") + std::string(drawn.use);
   return uses;
 }
+
+}  // namespace zoreva

@@ -9,6 +9,8 @@
 #include <windows.h>
 #endif
 
+using namespace zoreva;
+
 static int Run(const std::vector<std::string> &arguments) {
   PrepareStandardStreams();
   Console console{std::cout, std::cerr,

@@ -2,6 +2,8 @@
 
 #include "companion/files.h"
 
+namespace zoreva {
+
 CLI::Option *AddOutputOption(CLI::App &command, std::string &file) {
   return command.add_option("-o,--output", file, "Write to this file instead of standard output")
       ->type_name("OUT");
@@ -14,3 +16,5 @@ Status WriteOutput(const std::string &file, std::string_view bytes, Console &con
   if (!console.out) return Error{"<stdout>", 0, "could not be written"};
   return Done{};
 }
+
+}  // namespace zoreva

@@ -8,5 +8,9 @@
 #include "common/result.h"
 #include "companion/companion.h"
 
+namespace zoreva {
+
 CLI::Option *AddOutputOption(CLI::App &command, std::string &file);
 Status WriteOutput(const std::string &file, std::string_view bytes, Console &console);
+
+}  // namespace zoreva

@@ -3,6 +3,8 @@
 #include "companion/command.h"
 #include "zoreva_version.h"
 
+namespace zoreva {
+
 int RunCompanion(const std::vector<std::string> &arguments, Console &console) {
   CLI::App program("Brings colour schemes into the host's settings and takes them out again.",
                    "zoreva-scheme");
@@ -25,3 +27,5 @@ int RunCompanion(const std::vector<std::string> &arguments, Console &console) {
   }
   return context.status;
 }
+
+}  // namespace zoreva

@@ -2,6 +2,8 @@
 
 #include "companion/files.h"
 
+namespace zoreva {
+
 CLI::Option *AddSchemeInputOptions(CLI::App &command, SchemeInput &input, bool required) {
   CLI::Option *scheme = command.add_option("SCHEME", input.file, "The scheme file")->type_name("");
   if (required) scheme->required();
@@ -53,3 +55,5 @@ Result<ColourSet> ReadScheme(const SchemeInput &input, Console &console) {
   for (const std::string &note : notes) console.err << input.file << ": note: " << note << '\n';
   return set;
 }
+
+}  // namespace zoreva

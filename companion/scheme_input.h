@@ -10,6 +10,8 @@
 #include "scheme/colour_set.h"
 #include "scheme/formats.h"
 
+namespace zoreva {
+
 struct SchemeInput {
   std::string file, from, name;
 };
@@ -30,3 +32,5 @@ std::string FormatNames(bool writableOnly);
 // Reads the scheme: its format from --from, else from the file name's extension, else from
 // the content. A reader's remarks go to standard error.
 Result<ColourSet> ReadScheme(const SchemeInput &input, Console &console);
+
+}  // namespace zoreva

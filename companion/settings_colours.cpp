@@ -5,6 +5,8 @@
 #include "companion/files.h"
 #include "settings/setting_values.h"
 
+namespace zoreva {
+
 std::optional<Rgb> ColourOfValue(std::string_view text) {
   const std::optional<std::int32_t> entry = ParseDecimalValue(text);
   if (!entry) return std::nullopt;
@@ -44,3 +46,5 @@ Result<ColourSet> ReadSettingsColours(const std::string &file, Console &console)
     console.err << file << ": warning: " << warning << '\n';
   return found.set;
 }
+
+}  // namespace zoreva

@@ -13,6 +13,8 @@
 #include "scheme/formats/settings.h"  // kColourSection, ColourKey, ColourAssignments, saved keys
 #include "settings/settings_file.h"
 
+namespace zoreva {
+
 // The colour a stored value stands for, read as the host reads "%ld": a signed 32-bit
 // decimal; nothing for any other text.
 std::optional<Rgb> ColourOfValue(std::string_view value);
@@ -29,3 +31,5 @@ SettingsColours ColoursInSettings(const SettingsText &text);
 CLI::Option *AddSettingsOption(CLI::App &command, std::string &file, std::string description);
 // The colours of an existing settings file, its warnings written to standard error.
 Result<ColourSet> ReadSettingsColours(const std::string &file, Console &console);
+
+}  // namespace zoreva

@@ -11,6 +11,8 @@
 #include "companion/swatch.h"
 #include "scheme/svg_picture.h"
 
+namespace zoreva {
+
 namespace {
 
 struct ShowOptions {
@@ -76,3 +78,5 @@ void AddShowCommand(CLI::App &program, CommandContext &context) {
       ->type_name("FILE");
   command->callback([options, &context] { Finish(context, Show(*options, context.console)); });
 }
+
+}  // namespace zoreva

@@ -5,5 +5,9 @@
 
 #include "scheme/colour.h"
 
+namespace zoreva {
+
 // Four cells of the colour, then the terminal's own colours again.
 std::string Swatch(Rgb colour);
+
+}  // namespace zoreva

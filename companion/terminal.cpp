@@ -10,6 +10,8 @@
 #include <unistd.h>
 #endif
 
+namespace zoreva {
+
 bool StandardOutputIsTerminal() {
 #ifdef _WIN32
   return _isatty(_fileno(stdout)) != 0;
@@ -32,3 +34,5 @@ void PrepareStandardStreams() {
   _setmode(_fileno(stdout), _O_BINARY);
 #endif
 }
+
+}  // namespace zoreva

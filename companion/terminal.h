@@ -2,6 +2,8 @@
 // colour swatches, and on Windows a console that takes UTF-8 and escape sequences.
 #pragma once
 
+namespace zoreva {
+
 // True when standard output is a terminal.
 bool StandardOutputIsTerminal();
 // Swatches go to a terminal only, and never when NO_COLOR is set to a non-empty text.
@@ -9,3 +11,5 @@ bool SwatchesWanted(bool outputIsTerminal, const char *noColor);
 // On Windows: UTF-8 console output, escape sequences honoured, and standard output in binary
 // mode so that written files arrive byte for byte. Nothing to do elsewhere.
 void PrepareStandardStreams();
+
+}  // namespace zoreva

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "emulator/colour_pairs.h"
+#include "hostfacts/drawn_pairs.h"
+
+namespace zoreva {
 
 using namespace host_colours;
 
@@ -120,3 +122,5 @@ void DrawDesktop(Screen &screen, const DesktopState &state) {
     screen.Text(56, Screen::kHeight - 1, "[plug-in window open]", kTopLineMark.foreground,
                 kTopLineMark.background);
 }
+
+}  // namespace zoreva

@@ -6,6 +6,8 @@
 
 #include "emulator/screen.h"
 
+namespace zoreva {
+
 enum class BoxStyle { kMessage, kNotice };
 
 // A framed box in the middle of the screen: the caption on its top edge, the text's lines
@@ -28,3 +30,5 @@ void DrawDesktop(Screen &screen, const DesktopState &state);
 
 // Splits a text into the lines a box shows, at most `width` cells each.
 std::string WrapLines(const std::string &text, int width);
+
+}  // namespace zoreva

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace zoreva {
+
 namespace {
 
 constexpr const char *kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -44,3 +46,5 @@ std::uint32_t TodaysDateValue() {
   GetLocalTime(&now);
   return static_cast<std::uint32_t>(now.wYear * 10000 + now.wMonth * 100 + now.wDay);
 }
+
+}  // namespace zoreva

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace zoreva {
+
 constexpr std::uint32_t kNoDateValue = 0x7FFFFFFF;
 
 // kNoDateValue for anything that is not such a date, a null text included.
@@ -11,3 +13,5 @@ std::uint32_t DateValueOf(const char *text);
 
 // Today's date from the clock, as a date number.
 std::uint32_t TodaysDateValue();
+
+}  // namespace zoreva

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-#include "emulator/colour_pairs.h"
+#include "hostfacts/drawn_pairs.h"
+
+namespace zoreva {
 
 namespace {
 
@@ -364,3 +366,5 @@ void DialogSession::Draw(Screen &screen, const DialogImageRecord &record, const 
     default: screen.Text(x, y, record.text, kBoxText, kBoxBack, width); break;
   }
 }
+
+}  // namespace zoreva

@@ -13,6 +13,8 @@
 #include "emulator/keys.h"
 #include "emulator/screen.h"
 
+namespace zoreva {
+
 // Event kinds the engine raises, with the code passed alongside.
 constexpr std::uint16_t kDialogEventCommand = 1;      // code: the command of the button worked
 constexpr std::uint16_t kDialogEventSelection = 4;    // code: the number of the list control
@@ -100,3 +102,5 @@ constexpr std::size_t kLargestDialogImage = 0x10000;
 std::string LabelText(const std::string &text, int *hotLetter);
 // A list's items: each followed by a line feed, the last one too.
 std::vector<std::string> ListItems(const std::string &text);
+
+}  // namespace zoreva

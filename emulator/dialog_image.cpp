@@ -1,5 +1,7 @@
 #include "emulator/dialog_image.h"
 
+namespace zoreva {
+
 namespace {
 
 std::uint16_t Word(const unsigned char *at) {
@@ -106,3 +108,5 @@ std::optional<DialogImage> ParseDialogImage(const unsigned char *bytes, std::siz
   }
   return image;
 }
+
+}  // namespace zoreva

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace zoreva {
+
 struct DialogImageRecord {
   std::size_t offset = 0;  // first byte, from the start of the image
   std::size_t length = 0;
@@ -41,3 +43,5 @@ std::optional<DialogImage> ParseDialogImage(const unsigned char *bytes, std::siz
 
 // The size an image claims for itself (its first count plus 4), read from its first 4 bytes.
 std::size_t DialogImageClaimedSize(const unsigned char *bytes);
+
+}  // namespace zoreva

@@ -1,5 +1,7 @@
 #include "emulator/export_table.h"
 
+namespace zoreva {
+
 bool ClearExportedOrdinals(HMODULE module, const std::vector<std::uint16_t> &ordinals,
                            std::string *error) {
   DWORD base = 0, count = 0;
@@ -13,3 +15,5 @@ bool ClearExportedOrdinals(HMODULE module, const std::vector<std::uint16_t> &ord
   for (std::uint16_t ordinal : ordinals) ReplaceExportEntry(module, ordinal, 0);
   return true;
 }
+
+}  // namespace zoreva

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace zoreva {
+
 // The table's entries are addresses relative to the module, indexed by ordinal - base.
 inline DWORD *ExportAddressTable(HMODULE module, DWORD *base, DWORD *count) {
   auto *image = reinterpret_cast<unsigned char *>(module);
@@ -41,3 +43,5 @@ inline DWORD ReplaceExportEntry(HMODULE module, WORD ordinal, DWORD relativeAddr
 // exported by the module.
 bool ClearExportedOrdinals(HMODULE module, const std::vector<std::uint16_t> &ordinals,
                            std::string *error);
+
+}  // namespace zoreva

@@ -15,8 +15,10 @@
 #include "emulator/keys.h"
 #include "emulator/mazovia.h"
 #include "emulator/utf16.h"
-#include "hostlink/host_abi.h"
+#include "plugin/hostlink/host_abi.h"
 #include "zoreva_version.h"
+
+namespace zoreva {
 
 namespace {
 
@@ -213,3 +215,5 @@ HostCommandLine ReadHostCommandLine(const std::vector<std::string> &arguments,
   }
   return {std::move(options), "", 0};
 }
+
+}  // namespace zoreva

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace zoreva {
+
 struct HostOptions {
   std::string plugin, settings;  // paths in UTF-8
   std::optional<std::string> date;
@@ -29,3 +31,5 @@ struct HostCommandLine {
 // are found from `programFolder` (with its closing separator).
 HostCommandLine ReadHostCommandLine(const std::vector<std::string> &arguments,
                                     const std::string &programFolder);
+
+}  // namespace zoreva

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 
-#include "hostlink/host_abi.h"
+#include "plugin/hostlink/host_abi.h"
+
+namespace zoreva {
 
 struct HostConfiguration {
   const char *settingsPath = nullptr;  // UTF-8, as every path here
@@ -47,3 +49,5 @@ class HostProgram {
 // VELDRA.dll's own export, next to the host services.
 constexpr u16 kOrdinalHostProgram = 1;
 using HostProgramExport = HostProgram *__cdecl();
+
+}  // namespace zoreva

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace zoreva {
+
 namespace {
 
 // Scan codes of the keys that type characters, US layout, unshifted and shifted.
@@ -178,3 +180,5 @@ std::optional<KeyCode> KeyFromConsoleEvent(std::uint16_t virtualKey, std::uint16
   if (known >> 8) return known;
   return static_cast<KeyCode>((scanCode & 0xFF) << 8 | static_cast<unsigned char>(character));
 }
+
+}  // namespace zoreva

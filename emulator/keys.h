@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+namespace zoreva {
+
 using KeyCode = std::uint16_t;
 
 namespace bios {
@@ -54,3 +56,5 @@ std::optional<KeyCode> KeyFromConsoleEvent(std::uint16_t virtualKey, std::uint16
 
 // The character a key types (its low byte), or 0 for keys that type none.
 inline char KeyCharacter(KeyCode key) { return static_cast<char>(key & 0xFF); }
+
+}  // namespace zoreva

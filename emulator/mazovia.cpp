@@ -1,5 +1,7 @@
 #include "emulator/mazovia.h"
 
+namespace zoreva {
+
 namespace {
 
 // Bytes 0x80 to 0xFF: the PC's own code page with the Polish letters in place of some of
@@ -63,3 +65,5 @@ std::string Utf8ToMazovia(std::string_view text) {
   }
   return out;
 }
+
+}  // namespace zoreva

@@ -7,6 +7,8 @@
 
 #include "common/text.h"  // AppendUtf8
 
+namespace zoreva {
+
 // The character a byte stands for; bytes below 0x20 stand for themselves.
 char32_t MazoviaToUnicode(unsigned char byte);
 
@@ -15,3 +17,5 @@ unsigned char UnicodeToMazovia(char32_t character);
 
 std::string MazoviaToUtf8(std::string_view text);
 std::string Utf8ToMazovia(std::string_view text);
+
+}  // namespace zoreva

@@ -6,8 +6,12 @@
 
 #include "emulator/utf16.h"
 
+namespace zoreva {
+
 inline std::string ProgramFolder() {
   std::string folder = ModulePathOf(nullptr);
   folder.erase(folder.find_last_of("\\/") + 1);
   return folder;
 }
+
+}  // namespace zoreva

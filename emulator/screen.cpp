@@ -2,8 +2,10 @@
 
 #include <cstdio>
 
-#include "emulator/colour_pairs.h"
 #include "emulator/mazovia.h"
+#include "hostfacts/drawn_pairs.h"
+
+namespace zoreva {
 
 namespace {
 
@@ -165,3 +167,5 @@ std::string Screen::ToSvg(const std::uint32_t *palette) const {
   out += "</g>\n</svg>\n";
   return out;
 }
+
+}  // namespace zoreva

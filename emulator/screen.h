@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace zoreva {
+
 using PaletteColours = std::uint32_t[16];  // 0x..BBGGRR, the top byte is not a colour
 
 struct Cell {
@@ -49,3 +51,5 @@ int MarkedTextWidth(std::string_view text);
 
 // "#RRGGBB" of a palette entry.
 std::string HtmlColour(std::uint32_t entry);
+
+}  // namespace zoreva

@@ -8,6 +8,8 @@
 
 #include "emulator/utf16.h"
 
+namespace zoreva {
+
 namespace {
 
 constexpr std::size_t kValueRoom = 256;
@@ -91,3 +93,5 @@ std::int32_t SettingsStore::Access(std::int32_t mode, const char *section, const
   }
   return kSettingsBadRequest;
 }
+
+}  // namespace zoreva

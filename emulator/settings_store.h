@@ -11,6 +11,8 @@
 #include "settings/setting_values.h"
 #include "settings/settings_file.h"
 
+namespace zoreva {
+
 // Answers of a settings access; only 0 means success.
 enum SettingsAnswer : std::int32_t {
   kSettingsDone = 0,
@@ -56,3 +58,5 @@ class SettingsStore {
   SettingsText text_;  // as last read or written
   std::optional<Error> lastWriteError_;
 };
+
+}  // namespace zoreva

@@ -5,6 +5,8 @@
 
 #include "emulator/terminal_input.h"
 
+namespace zoreva {
+
 namespace {
 
 Terminal *OpenTerminal;  // the one the control handler tells
@@ -189,3 +191,5 @@ TerminalEvent Terminal::Read() {
     }
   }
 }
+
+}  // namespace zoreva

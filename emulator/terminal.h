@@ -21,6 +21,8 @@
 
 #include "emulator/keys.h"
 
+namespace zoreva {
+
 struct TerminalSize {
   int columns = 0, rows = 0;
   bool operator==(const TerminalSize &) const = default;
@@ -71,3 +73,5 @@ class Terminal {
   bool ended_ = false, quit_ = false;
   std::optional<TerminalSize> size_;
 };
+
+}  // namespace zoreva

@@ -5,6 +5,8 @@
 
 #include "emulator/mazovia.h"
 
+namespace zoreva {
+
 namespace {
 
 constexpr char kEscape = 0x1B;
@@ -137,3 +139,5 @@ DecodedInput DecodeTerminalInput(std::string_view bytes, bool nothingFollows) {
   if (byte < 0x20) return Nothing(1);
   return Key(1, CharacterKey(first));
 }
+
+}  // namespace zoreva

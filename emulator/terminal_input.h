@@ -10,6 +10,8 @@
 
 #include "emulator/keys.h"
 
+namespace zoreva {
+
 struct TerminalInput {
   enum class Kind {
     kKey,
@@ -30,3 +32,5 @@ struct DecodedInput {
 // yet takes nothing, unless `nothingFollows` says no more bytes came in time: then its Esc
 // is the Esc key alone.
 DecodedInput DecodeTerminalInput(std::string_view bytes, bool nothingFollows);
+
+}  // namespace zoreva

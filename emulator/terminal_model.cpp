@@ -3,6 +3,8 @@
 #include <sstream>
 #include <vector>
 
+namespace zoreva {
+
 namespace {
 
 std::vector<int> Numbers(const std::string &parameters) {
@@ -75,3 +77,5 @@ void TerminalModel::Feed(std::string_view bytes) {
   }
   pending_.erase(0, at);
 }
+
+}  // namespace zoreva

@@ -8,6 +8,8 @@
 
 #include "emulator/terminal_painter.h"
 
+namespace zoreva {
+
 class TerminalModel {
  public:
   // Bytes as they come, in pieces of any length.
@@ -23,3 +25,5 @@ class TerminalModel {
   std::uint32_t foreground_ = 0xAAAAAA, background_ = 0;
   std::string pending_;  // an escape sequence or a character not yet complete
 };
+
+}  // namespace zoreva

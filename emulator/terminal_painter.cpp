@@ -4,6 +4,8 @@
 
 #include "emulator/mazovia.h"
 
+namespace zoreva {
+
 namespace {
 
 constexpr int kWidth = Screen::kWidth, kHeight = Screen::kHeight;
@@ -137,3 +139,5 @@ std::size_t ChangedCellsFloorBytes(const ShownFrame &before, const ShownFrame &a
     }
   return bytes;
 }
+
+}  // namespace zoreva

@@ -11,6 +11,8 @@
 
 #include "emulator/screen.h"
 
+namespace zoreva {
+
 // A cell as the terminal shows it: the character and both colours as 0xRRGGBB.
 struct ShownCell {
   char32_t character = U' ';
@@ -42,3 +44,5 @@ class TerminalPainter {
 // share with the changed cell before it (both colours for the first one); and, where it
 // does not follow the changed cell before it directly, the shortest cursor move to it.
 std::size_t ChangedCellsFloorBytes(const ShownFrame &before, const ShownFrame &after);
+
+}  // namespace zoreva

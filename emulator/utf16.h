@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+namespace zoreva {
+
 inline std::wstring Utf16(std::string_view utf8) {
   if (utf8.empty()) return {};
   const int size = static_cast<int>(utf8.size());
@@ -51,3 +53,5 @@ inline std::string ModulePathOf(HMODULE module) {
 }
 
 inline HMODULE LoadModule(const std::string &path) { return LoadLibraryW(Utf16(path).c_str()); }
+
+}  // namespace zoreva

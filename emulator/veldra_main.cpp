@@ -18,6 +18,8 @@
 #include "emulator/program_folder.h"
 #include "emulator/utf16.h"
 
+using namespace zoreva;
+
 namespace {
 
 constexpr u16 kQuitKey = bios::kEsc;

@@ -7,8 +7,10 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "emulator/colour_pairs.h"
+#include "hostfacts/drawn_pairs.h"
 #include "scheme/fix.h"
+
+using namespace zoreva;
 
 namespace {
 

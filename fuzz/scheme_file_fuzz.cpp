@@ -8,6 +8,8 @@
 
 #include "scheme/formats.h"
 
+using namespace zoreva;
+
 static bool WithinOneStep(const ColourSet &a, const ColourSet &b) {
   for (int i = 0; i < kColourCount; ++i) {
     const Rgb x = a.colours[i], y = b.colours[i];

@@ -9,6 +9,8 @@
 
 #include "scheme/formats.h"
 
+namespace zoreva {
+
 inline int FuzzSchemeReader(const SchemeFormat &format, const std::uint8_t *data,
                             std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char *>(data), size);
@@ -23,3 +25,5 @@ inline int FuzzSchemeReader(const SchemeFormat &format, const std::uint8_t *data
   if (!format.looksLike(written)) std::abort();
   return 0;
 }
+
+}  // namespace zoreva

@@ -13,6 +13,8 @@
 #include "settings/setting_values.h"
 #include "settings/settings_file.h"
 
+using namespace zoreva;
+
 namespace {
 
 constexpr std::string_view kSections[] = {"ZorOruru", "Other", "Two words", "Nowa"};

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+namespace zoreva {
+
 std::string ToHex(Rgb colour) {
   char text[8];
   std::snprintf(text, sizeof text, "#%02x%02x%02x", colour.red, colour.green, colour.blue);
@@ -33,3 +35,5 @@ std::uint8_t ComponentFromUnit(double value) {
   if (value >= 1) return 255;
   return static_cast<std::uint8_t>(std::lround(value * 255.0));
 }
+
+}  // namespace zoreva

@@ -7,6 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "hostfacts/settings_contract.h"
+
+namespace zoreva {
+
 struct Rgb {
   std::uint8_t red = 0, green = 0, blue = 0;
   auto operator<=>(const Rgb &) const = default;
@@ -19,13 +23,15 @@ std::optional<Rgb> ParseHex(std::string_view text);
 
 // The host's palette entry 0x02BBGGRR and back; the top byte is not a colour.
 constexpr std::uint32_t ToPaletteEntry(Rgb colour) {
-  return 0x02000000u | std::uint32_t{colour.blue} << 16 | std::uint32_t{colour.green} << 8 |
-         colour.red;
+  return host::ComposePaletteEntry(colour.red, colour.green, colour.blue);
 }
 constexpr Rgb FromPaletteEntry(std::uint32_t entry) {
-  return {static_cast<std::uint8_t>(entry), static_cast<std::uint8_t>(entry >> 8),
-          static_cast<std::uint8_t>(entry >> 16)};
+  return {static_cast<std::uint8_t>(host::EntryRed(entry)),
+          static_cast<std::uint8_t>(host::EntryGreen(entry)),
+          static_cast<std::uint8_t>(host::EntryBlue(entry))};
 }
 
 // A component in 0..1 as 8 bits, rounded to the nearest and limited to 0..255.
 std::uint8_t ComponentFromUnit(double value);
+
+}  // namespace zoreva

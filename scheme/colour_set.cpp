@@ -1,6 +1,8 @@
 #include "scheme/colour_set.h"
 
-#include "emulator/default_palette.h"
+#include "hostfacts/default_palette.h"
+
+namespace zoreva {
 
 std::string_view HostColourName(int host) {
   static constexpr std::string_view kNames[kColourCount] = {
@@ -39,3 +41,5 @@ ColourSet HostDefaultColours() {
     set.colours[host] = FromPaletteEntry(kDefaultPalette[host]);
   return set;
 }
+
+}  // namespace zoreva

@@ -10,6 +10,8 @@
 
 #include "scheme/colour.h"
 
+namespace zoreva {
+
 constexpr int kColourCount = 16;
 
 struct ColourSet {
@@ -38,3 +40,5 @@ std::array<Rgb, kColourCount> ToAnsiOrder(const ColourSet &set);
 
 // The host's own colours, before any plug-in or settings change them.
 ColourSet HostDefaultColours();
+
+}  // namespace zoreva

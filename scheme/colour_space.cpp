@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace zoreva {
+
 double SrgbToLinear(double encoded) {
   const double magnitude = std::fabs(encoded);
   const double linear =
@@ -70,3 +72,5 @@ Vector3 DisplayP3ToSrgb(const Vector3 &p3) {
   for (double &component : srgb) component = LinearToSrgb(std::clamp(component, 0.0, 1.0));
   return srgb;
 }
+
+}  // namespace zoreva

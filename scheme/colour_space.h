@@ -4,6 +4,8 @@
 
 #include <array>
 
+namespace zoreva {
+
 double SrgbToLinear(double encoded);
 double LinearToSrgb(double linear);
 
@@ -34,3 +36,5 @@ Matrix3 LinearRgbToXyz(const RgbPrimaries &primaries);
 // Encoded Display P3 components to encoded sRGB ones: through linear light, with what lies
 // outside the sRGB gamut clipped to it (each linear component limited to 0..1).
 Vector3 DisplayP3ToSrgb(const Vector3 &p3);
+
+}  // namespace zoreva

@@ -7,6 +7,8 @@
 
 #include "scheme/colour_space.h"
 
+namespace zoreva {
+
 namespace {
 
 double WcagLinear(std::uint8_t component) { return SrgbToLinear(component / 255.0); }
@@ -104,3 +106,5 @@ std::vector<ColourPairIndices> EveryPair() {
       pairs.push_back({foreground, background});
   return pairs;
 }
+
+}  // namespace zoreva

@@ -12,6 +12,8 @@
 #include "common/result.h"
 #include "scheme/colour_set.h"
 
+namespace zoreva {
+
 // WCAG 2 relative luminance, 0 (black) .. 1 (white).
 double RelativeLuminance(Rgb colour);
 // (lighter + 0.05) / (darker + 0.05): the same either way round.
@@ -56,3 +58,5 @@ ContrastReport JudgeContrast(const ColourSet &set, std::span<const ColourPairInd
                              double threshold);
 // All 256 pairs, for judging every pair.
 std::vector<ColourPairIndices> EveryPair();
+
+}  // namespace zoreva

@@ -5,6 +5,8 @@
 
 #include "scheme/oklab.h"
 
+namespace zoreva {
+
 // How the fix searches.
 //
 // Each colour in a failing pair is a variable; its values are the 8-bit colours on its
@@ -386,3 +388,5 @@ FixResult FixContrast(const ColourSet &set, std::span<const ColourPairIndices> j
   result.remaining = JudgeContrast(result.colours, judged, threshold).Failing();
   return result;
 }
+
+}  // namespace zoreva

@@ -8,6 +8,8 @@
 
 #include "scheme/contrast.h"
 
+namespace zoreva {
+
 struct ColourChange {
   int index = 0;  // host index
   Rgb before, after;
@@ -35,3 +37,5 @@ ColourSet NaiveLightnessFix(const ColourSet &set, std::span<const ColourPairIndi
 
 // The changes from one set to another, with their ΔE.
 std::vector<ColourChange> ChangesBetween(const ColourSet &before, const ColourSet &after);
+
+}  // namespace zoreva

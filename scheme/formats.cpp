@@ -6,6 +6,8 @@
 
 #include "scheme/formats/format_list.h"
 
+namespace zoreva {
+
 std::span<const SchemeFormat *const> SchemeFormats() {
   static const std::vector<const SchemeFormat *> kFormats = {
       // XML, JSON and registry formats
@@ -77,3 +79,5 @@ Result<const SchemeFormat *> DetectSchemeFormat(std::string_view fileName, std::
       source, 0,
       "the content fits several formats (" + NameList(fitting) + "); name one with --from"};
 }
+
+}  // namespace zoreva

@@ -11,6 +11,8 @@
 #include "common/result.h"
 #include "scheme/colour_set.h"
 
+namespace zoreva {
+
 struct ReadRequest {
   std::string source;      // the file name for messages ("Dracula.json:12: ...")
   std::string schemeName;  // picks one scheme in a file that holds several (--name); may be empty
@@ -37,3 +39,5 @@ const SchemeFormat *FindSchemeFormat(std::string_view name);
 // its content among the formats of that extension (or among all, without a known one).
 // An answer of none or of several is an error that names the candidates.
 Result<const SchemeFormat *> DetectSchemeFormat(std::string_view fileName, std::string_view bytes);
+
+}  // namespace zoreva

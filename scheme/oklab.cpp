@@ -4,6 +4,8 @@
 
 #include "scheme/colour_space.h"
 
+namespace zoreva {
+
 namespace {
 
 // The gamut test allows for the rounding of the conversion matrices.
@@ -61,3 +63,5 @@ double OklabDistance(Rgb one, Rgb other) {
   return std::sqrt((a.lightness - b.lightness) * (a.lightness - b.lightness) +
                    (a.a - b.a) * (a.a - b.a) + (a.b - b.b) * (a.b - b.b));
 }
+
+}  // namespace zoreva

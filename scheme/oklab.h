@@ -6,6 +6,8 @@
 
 #include "scheme/colour.h"
 
+namespace zoreva {
+
 struct Oklab {
   double lightness = 0, a = 0, b = 0;  // lightness 0 (black) .. 1 (white)
 };
@@ -30,3 +32,5 @@ std::optional<Rgb> RgbOf(const Oklab &colour);
 
 // ΔE in OKLab: the Euclidean distance, about 0.01 for a just noticeable difference.
 double OklabDistance(Rgb one, Rgb other);
+
+}  // namespace zoreva

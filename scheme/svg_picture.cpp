@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+namespace zoreva {
+
 namespace {
 
 constexpr int kMargin = 16, kSwatchWidth = 88, kSwatchHeight = 44, kSwatchLabel = 30;
@@ -89,3 +91,5 @@ std::string SchemePicture(const ColourSet &set, const ContrastReport &report) {
   out += "</svg>\n";
   return out;
 }
+
+}  // namespace zoreva

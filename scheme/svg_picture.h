@@ -7,4 +7,8 @@
 
 #include "scheme/contrast.h"
 
+namespace zoreva {
+
 std::string SchemePicture(const ColourSet &set, const ContrastReport &report);
+
+}  // namespace zoreva

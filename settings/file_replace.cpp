@@ -20,6 +20,8 @@
 #include <cerrno>
 #endif
 
+namespace zoreva {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -149,3 +151,5 @@ Status ReplaceFileAtomically(const fs::path &path, std::string_view bytes) {
 }
 
 #endif
+
+}  // namespace zoreva

@@ -8,7 +8,11 @@
 
 #include "common/result.h"
 
+namespace zoreva {
+
 // Refuses, before writing anything, a path that is a folder, a read-only file (by its
 // permission bits or attributes, whoever runs), or a file in a folder that does not exist.
 // Errors name the file and say why ("it is read-only"); no file beside it is left behind.
 Status ReplaceFileAtomically(const std::filesystem::path &path, std::string_view bytes);
+
+}  // namespace zoreva

@@ -1,5 +1,7 @@
 #include "settings/setting_values.h"
 
+namespace zoreva {
+
 std::optional<std::int32_t> ParseDecimalValue(std::string_view text) {
   const std::size_t first = text.find_first_not_of(" \t\r");
   if (first == std::string_view::npos) return std::nullopt;
@@ -17,3 +19,5 @@ std::optional<std::int32_t> ParseDecimalValue(std::string_view text) {
   if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
   return static_cast<std::int32_t>(value);
 }
+
+}  // namespace zoreva

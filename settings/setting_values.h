@@ -6,6 +6,10 @@
 #include <optional>
 #include <string_view>
 
+namespace zoreva {
+
 // A value read strictly as a 32-bit signed decimal: optional blanks around it, an optional
 // sign, digits, nothing else, within range.
 std::optional<std::int32_t> ParseDecimalValue(std::string_view text);
+
+}  // namespace zoreva

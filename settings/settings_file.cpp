@@ -8,6 +8,8 @@
 #include "common/text.h"
 #include "settings/file_replace.h"
 
+namespace zoreva {
+
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -234,3 +236,5 @@ Result<bool> UpdateSettingsFile(const std::filesystem::path &path,
   if (updated) *updated = std::move(*text);
   return changed;
 }
+
+}  // namespace zoreva

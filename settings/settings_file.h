@@ -28,6 +28,8 @@
 
 #include "common/result.h"
 
+namespace zoreva {
+
 class SettingsText {
  public:
   // Refuses bytes that are not text (a NUL byte), naming source and line.
@@ -89,3 +91,5 @@ Result<SettingsText> ReadSettingsFile(const std::filesystem::path &path);
 Result<bool> UpdateSettingsFile(const std::filesystem::path &path,
                                 std::span<const SettingAssignment> assignments,
                                 SettingsText *updated = nullptr);
+
+}  // namespace zoreva

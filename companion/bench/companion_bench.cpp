@@ -17,6 +17,8 @@
 
 #include "scheme/formats.h"
 
+using namespace zoreva;
+
 extern char **environ;
 
 namespace {

@@ -7,6 +7,8 @@
 #include <iterator>
 #include <sstream>
 
+namespace zoreva {
+
 CompanionRun RunInProcess(const std::vector<std::string> &arguments, bool swatches) {
   std::ostringstream out, err;
   Console console{out, err, swatches};
@@ -56,3 +58,5 @@ std::string ReferenceKittyText() {
     text += "color" + std::to_string(i) + " " + ToHex(ansi[i]) + "\n";
   return text;
 }
+
+}  // namespace zoreva

@@ -9,6 +9,8 @@
 #include "scheme/colour_set.h"
 #include "scheme/tests/colour_set_samples.h"
 
+namespace zoreva {
+
 struct CompanionRun {
   int status;
   std::string out, err;
@@ -23,3 +25,5 @@ void WriteBytes(const std::filesystem::path &path, const std::string &bytes);
 
 // The reference scheme as kitty lines ("color0 #101112").
 std::string ReferenceKittyText();
+
+}  // namespace zoreva

@@ -10,6 +10,8 @@
 #include "scheme/formats.h"
 #include "settings/settings_file.h"
 
+namespace zoreva {
+
 namespace {
 
 class CompanionTest : public testing::Test {
@@ -245,3 +247,5 @@ TEST(CompanionOptionsTest, HelpAndVersionExitZeroAndUsageErrorsExitTwo) {
 }
 
 }  // namespace
+
+}  // namespace zoreva

@@ -14,6 +14,8 @@
 #include "scheme/formats.h"
 #include "settings/settings_file.h"
 
+namespace zoreva {
+
 namespace {
 
 // A washed-out scheme in Windows Terminal's form: most of the host's pairs are too faint.
@@ -186,3 +188,5 @@ TEST_F(ContrastCommandTest, FixOfAReadOnlyFormatAsksForTheFormatToWrite) {
 }
 
 }  // namespace
+
+}  // namespace zoreva

@@ -10,6 +10,8 @@
 #include "scheme/formats.h"
 #include "settings/settings_file.h"
 
+namespace zoreva {
+
 namespace {
 
 // A settings file as people leave them: a byte order mark, comments, CRLF and LF lines,
@@ -102,3 +104,5 @@ INSTANTIATE_TEST_SUITE_P(Formats, EveryFormatAppliesTest,
                          });
 
 }  // namespace
+
+}  // namespace zoreva

@@ -8,6 +8,8 @@
 #include "companion_run.h"
 #include "scheme/formats.h"
 
+namespace zoreva {
+
 namespace {
 
 struct ProgramRun {
@@ -53,3 +55,5 @@ TEST(ProgramTest, ShowIntoAPipeIsPlainTextEvenWithoutNoColor) {
 }
 
 }  // namespace
+
+}  // namespace zoreva

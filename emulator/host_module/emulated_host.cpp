@@ -5,9 +5,11 @@
 #include <cstring>
 
 #include "emulator/date_value.h"
-#include "emulator/default_palette.h"
 #include "emulator/mazovia.h"
 #include "emulator/utf16.h"
+#include "hostfacts/default_palette.h"
+
+namespace zoreva {
 
 namespace {
 
@@ -306,3 +308,5 @@ i32 EmulatedHost::ProfileAccess(i32 mode, const char *section, const char *key, 
 const char *EmulatedHost::SaveFailure() {
   return saveFailure_.empty() ? nullptr : saveFailure_.c_str();
 }
+
+}  // namespace zoreva

@@ -16,6 +16,8 @@
 #include "emulator/terminal.h"
 #include "emulator/terminal_painter.h"
 
+namespace zoreva {
+
 class EmulatedHost final : public HostProgram {
  public:
   static EmulatedHost &Instance();
@@ -89,3 +91,5 @@ class EmulatedHost final : public HostProgram {
   KeyFilterFn keyFilter_ = nullptr;
   u16 stateFlags_ = 0;
 };
+
+}  // namespace zoreva

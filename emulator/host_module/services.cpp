@@ -2,6 +2,8 @@
 // veldra.exe. Each forwards to the one EmulatedHost.
 #include "emulator/host_module/emulated_host.h"
 
+using namespace zoreva;
+
 namespace {
 EmulatedHost &Host() { return EmulatedHost::Instance(); }
 }  // namespace

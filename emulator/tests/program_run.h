@@ -9,6 +9,8 @@
 
 #include "emulator/utf16.h"
 
+namespace zoreva {
+
 struct ProgramRun {
   DWORD exitCode = 1;
   std::string output;  // standard output and error as written, without carriage returns
@@ -63,3 +65,5 @@ inline void RemoveFolder(const std::string &folder) {
   std::error_code ignored;
   std::filesystem::remove_all(PathFromUtf8(folder), ignored);
 }
+
+}  // namespace zoreva

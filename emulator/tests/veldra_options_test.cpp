@@ -15,6 +15,8 @@
 #include "emulator/tests/program_run.h"
 #include "zoreva_version.h"
 
+namespace zoreva {
+
 namespace {
 
 class VeldraRunOptionsTest : public ::testing::Test {
@@ -174,3 +176,5 @@ TEST_F(VeldraRunOptionsTest, TestProgramsAndTheHostLoadFromAFolderWithPolishLett
 }
 
 }  // namespace
+
+}  // namespace zoreva

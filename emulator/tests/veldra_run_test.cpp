@@ -11,6 +11,8 @@
 #include "emulator/program_folder.h"
 #include "emulator/tests/program_run.h"
 
+namespace zoreva {
+
 namespace {
 
 class VeldraRunTest : public ::testing::Test {
@@ -194,3 +196,5 @@ TEST_F(VeldraRunTest, MessageTallerThanTheScreenKeepsItsFrameAndHintAndMarksTheC
 }
 
 }  // namespace
+
+}  // namespace zoreva

@@ -9,6 +9,8 @@
 #include "scheme/formats/text_lines.h"
 #include "scheme/formats/toml_yaml_documents.h"
 
+namespace zoreva {
+
 namespace {
 
 constexpr std::array<std::string_view, 8> kNames = {"black", "red",     "green", "yellow",
@@ -147,3 +149,5 @@ const SchemeFormat kAlacrittyFormat{
     ReadAlacritty,
     WriteAlacritty,
 };
+
+}  // namespace zoreva

@@ -13,6 +13,8 @@
 #include "scheme/formats/format_list.h"
 #include "scheme/formats/toml_yaml_documents.h"
 
+namespace zoreva {
+
 namespace {
 
 constexpr std::array<int, kColourCount> kBaseOfAnsi = {0x0, 0x8, 0xB, 0xA, 0xD, 0xE, 0xC, 0x5,
@@ -109,3 +111,5 @@ const SchemeFormat kBase16Format{
     {".yaml", ".yml"}, LooksLikeBase16,
     ReadBase16,        nullptr,
 };
+
+}  // namespace zoreva

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace zoreva {
+
 ColourCollector::ColourCollector(std::string source, std::function<std::string(int)> keyName)
     : source_(std::move(source)), keyName_(std::move(keyName)) {}
 
@@ -43,3 +45,5 @@ std::string AnsiKeyName(std::string_view prefix, int ansi, int firstNumber, int 
   std::snprintf(number, sizeof number, "%0*d", digits, ansi + firstNumber);
   return std::string(prefix) + number + " (" + std::string(AnsiColourName(ansi)) + ")";
 }
+
+}  // namespace zoreva

@@ -11,6 +11,8 @@
 #include "common/result.h"
 #include "scheme/colour_set.h"
 
+namespace zoreva {
+
 class ColourCollector {
  public:
   // keyName(slot) names a slot the way the format does: "color3 (yellow)".
@@ -35,3 +37,5 @@ class ColourCollector {
 // "color3 (yellow)" for ANSI index 3 with the prefix "color"; `firstNumber` is what the
 // format calls ANSI index 0 (gogh counts from 1).
 std::string AnsiKeyName(std::string_view prefix, int ansi, int firstNumber = 0, int digits = 1);
+
+}  // namespace zoreva

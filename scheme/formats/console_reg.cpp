@@ -6,6 +6,8 @@
 #include "scheme/formats/found_colours.h"
 #include "scheme/formats/registry_file.h"
 
+namespace zoreva {
+
 namespace {
 
 std::string ValueName(int host) {
@@ -64,3 +66,5 @@ const SchemeFormat kConsoleRegFormat = {
     {".reg"},      LooksLike,
     Read,          Write,
 };
+
+}  // namespace zoreva

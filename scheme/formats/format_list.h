@@ -3,6 +3,8 @@
 
 #include "scheme/formats.h"
 
+namespace zoreva {
+
 // XML, JSON and registry formats.
 extern const SchemeFormat kItermcolorsFormat;      // itermcolors.cpp
 extern const SchemeFormat kWindowsTerminalFormat;  // windows_terminal.cpp
@@ -19,3 +21,5 @@ extern const SchemeFormat kWeztermFormat;     // wezterm.cpp
 extern const SchemeFormat kGoghFormat;        // gogh.cpp
 extern const SchemeFormat kBase16Format;      // base16.cpp (read only)
 extern const SchemeFormat kSettingsFormat;    // settings.cpp
+
+}  // namespace zoreva

@@ -1,5 +1,7 @@
 #include "scheme/formats/found_colours.h"
 
+namespace zoreva {
+
 Result<ColourSet> ColourSetFromFound(const FoundColours &found, const std::string &source, int line,
                                      const std::function<std::string(int ansi)> &label) {
   std::array<Rgb, kColourCount> ansi;
@@ -20,3 +22,5 @@ Result<ColourSet> ColourSetFromFound(const FoundColours &found, const std::strin
                      (missingCount == 1 ? "is" : "are") + " missing: " + missing};
   return FromAnsiOrder(ansi);
 }
+
+}  // namespace zoreva

@@ -10,9 +10,13 @@
 #include "common/result.h"
 #include "scheme/colour_set.h"
 
+namespace zoreva {
+
 using FoundColours = std::array<std::optional<Rgb>, kColourCount>;  // ANSI order
 
 // `label(ansi)` names a colour as the file would ("terminal.ansiRed"); `line` is where the
 // colours were looked for (0 when no line applies).
 Result<ColourSet> ColourSetFromFound(const FoundColours &found, const std::string &source, int line,
                                      const std::function<std::string(int ansi)> &label);
+
+}  // namespace zoreva

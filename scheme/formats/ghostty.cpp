@@ -8,6 +8,8 @@
 #include "scheme/formats/format_list.h"
 #include "scheme/formats/text_lines.h"
 
+namespace zoreva {
+
 namespace {
 
 struct Assignment {
@@ -92,3 +94,5 @@ const SchemeFormat kGhosttyFormat{
     {},          LooksLikeGhostty,
     ReadGhostty, WriteGhostty,
 };
+
+}  // namespace zoreva

@@ -6,6 +6,8 @@
 #include "scheme/formats/format_list.h"
 #include "scheme/formats/toml_yaml_documents.h"
 
+namespace zoreva {
+
 namespace {
 
 std::string KeyOf(int ansi) { return AnsiKeyName("color_", ansi, 1, 2); }
@@ -80,3 +82,5 @@ const SchemeFormat kGoghFormat{
     "gogh",    "Gogh: YAML color_01 .. color_16", {".yml", ".yaml"}, LooksLikeGogh, ReadGogh,
     WriteGogh,
 };
+
+}  // namespace zoreva

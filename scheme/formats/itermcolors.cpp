@@ -12,6 +12,8 @@
 #include "scheme/formats/format_list.h"
 #include "scheme/formats/found_colours.h"
 
+namespace zoreva {
+
 namespace {
 
 std::string ColourKey(int ansi) { return "Ansi " + std::to_string(ansi) + " Color"; }
@@ -241,3 +243,5 @@ const SchemeFormat kItermcolorsFormat = {
     Read,
     Write,
 };
+
+}  // namespace zoreva

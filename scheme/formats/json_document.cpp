@@ -4,6 +4,8 @@
 #include <iterator>
 #include <vector>
 
+namespace zoreva {
+
 namespace {
 
 using nlohmann::json;
@@ -129,3 +131,5 @@ std::optional<json> ParseJsonQuietly(std::string_view bytes) {
   if (value.is_discarded()) return std::nullopt;
   return value;
 }
+
+}  // namespace zoreva

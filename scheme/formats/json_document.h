@@ -11,6 +11,8 @@
 
 #include "common/result.h"
 
+namespace zoreva {
+
 struct JsonDocument {
   nlohmann::json value;
   std::map<std::string, int> lines;     // JSON pointer ("/schemes/0/red") to its line
@@ -27,3 +29,5 @@ Result<JsonDocument> ReadJsonDocument(std::string_view bytes, const std::string 
 
 // The value only, or nothing when the bytes are not JSON: for the content tests.
 std::optional<nlohmann::json> ParseJsonQuietly(std::string_view bytes);
+
+}  // namespace zoreva

@@ -6,6 +6,8 @@
 #include "scheme/formats/format_list.h"
 #include "scheme/formats/text_lines.h"
 
+namespace zoreva {
+
 namespace {
 
 bool IsSetting(std::string_view text) { return !text.empty() && text.front() != '#'; }
@@ -55,3 +57,5 @@ const SchemeFormat kKittyFormat{
     "kitty",    "kitty: color0 #rrggbb lines (.conf)", {".conf"}, LooksLikeKitty, ReadKitty,
     WriteKitty,
 };
+
+}  // namespace zoreva

@@ -8,6 +8,8 @@
 #include "scheme/formats/found_colours.h"
 #include "scheme/formats/registry_file.h"
 
+namespace zoreva {
+
 namespace {
 
 constexpr int kFirstAnsiValue = 6;
@@ -109,3 +111,5 @@ const SchemeFormat kPuttyFormat = {
     {".reg"}, LooksLike,
     Read,     Write,
 };
+
+}  // namespace zoreva

@@ -6,6 +6,8 @@
 
 #include "common/text.h"
 
+namespace zoreva {
+
 namespace {
 
 constexpr std::string_view kHeader = "Windows Registry Editor Version 5.00";
@@ -238,3 +240,5 @@ std::string WriteRegistryFile(std::string_view keyPath,
   }
   return bytes;
 }
+
+}  // namespace zoreva

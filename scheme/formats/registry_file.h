@@ -10,6 +10,8 @@
 #include "common/result.h"
 #include "scheme/formats.h"
 
+namespace zoreva {
+
 struct RegistryValue {
   std::string name;  // unescaped, as written between the quotes
   std::string data;  // everything after '=', continuation lines joined
@@ -53,3 +55,5 @@ Result<unsigned long> RegistryDword(const RegistryValue &value, const std::strin
 // and "name"=data lines given (data already in registry form) and the closing blank line.
 std::string WriteRegistryFile(std::string_view keyPath,
                               const std::vector<std::pair<std::string, std::string>> &values);
+
+}  // namespace zoreva

@@ -8,7 +8,9 @@
 #include "scheme/formats/format_list.h"
 #include "settings/setting_values.h"
 
-std::string ColourKey(int host) { return "Kolor" + std::to_string(host); }
+namespace zoreva {
+
+std::string ColourKey(int index) { return host::kColourKeyPrefix + std::to_string(index); }
 
 std::array<SavedColour, kColourCount> ReadSavedColours(const SettingsText &settings) {
   std::array<SavedColour, kColourCount> saved;
@@ -98,3 +100,5 @@ const SchemeFormat kSettingsFormat{
     {".ini"},     LooksLikeSettings,
     ReadSettings, WriteSettings,
 };
+
+}  // namespace zoreva

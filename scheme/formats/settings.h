@@ -10,10 +10,13 @@
 #include <string_view>
 #include <vector>
 
+#include "hostfacts/settings_contract.h"
 #include "scheme/colour_set.h"
 #include "settings/settings_file.h"
 
-inline constexpr std::string_view kColourSection = "ZorOruru";
+namespace zoreva {
+
+inline constexpr std::string_view kColourSection = host::kSettingsSection;
 
 // "Kolor0" .. "Kolor15" for the host index.
 std::string ColourKey(int host);
@@ -31,3 +34,5 @@ std::array<SavedColour, kColourCount> ReadSavedColours(const SettingsText &setti
 
 // Kolor0 .. Kolor15 = the set's entries (top byte 0x02), for UpdateSettingsFile.
 std::vector<SettingAssignment> ColourAssignments(const ColourSet &set);
+
+}  // namespace zoreva

@@ -1,5 +1,7 @@
 #include "scheme/formats/text_lines.h"
 
+namespace zoreva {
+
 std::vector<TextLine> TrimmedLines(std::string_view bytes) {
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
@@ -37,3 +39,5 @@ std::optional<int> ColourKeyIndex(std::string_view key) {
   if (!key.starts_with(kPrefix)) return std::nullopt;
   return SmallDecimal(key.substr(kPrefix.size()));
 }
+
+}  // namespace zoreva

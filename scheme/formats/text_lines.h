@@ -8,6 +8,8 @@
 
 #include "common/text.h"
 
+namespace zoreva {
+
 struct TextLine {
   int number;             // 1-based
   std::string_view text;  // blanks (spaces, tabs) around it removed
@@ -26,3 +28,5 @@ std::optional<int> ColourKeyIndex(std::string_view key);
 
 // A plain decimal number of up to three digits, no sign, no blanks.
 std::optional<int> SmallDecimal(std::string_view text);
+
+}  // namespace zoreva

@@ -1,5 +1,7 @@
 #include "scheme/formats/toml_yaml_documents.h"
 
+namespace zoreva {
+
 namespace {
 
 // The TOML library's test for whitespace beyond ASCII reaches code it marks as unreachable
@@ -117,3 +119,5 @@ std::string NotAColour(std::string_view key, const YAML::Node &value, std::strin
     return std::string(key) + " has no value (an unquoted # starts a comment: quote the colour)";
   return NotAColour(key, TextOf(value), expected);
 }
+
+}  // namespace zoreva

@@ -14,6 +14,8 @@
 #include "common/result.h"
 #include "scheme/colour.h"
 
+namespace zoreva {
+
 Result<toml::table> ParseToml(std::string_view bytes, const std::string &source);
 Result<YAML::Node> ParseYaml(std::string_view bytes, const std::string &source);
 
@@ -53,3 +55,5 @@ std::string NotAColour(std::string_view key, const std::optional<std::string> &t
                        std::string_view expected);
 // The same for a YAML value, which may also be empty: an unquoted "#" starts a comment.
 std::string NotAColour(std::string_view key, const YAML::Node &value, std::string_view expected);
+
+}  // namespace zoreva

@@ -5,6 +5,8 @@
 #include "scheme/formats/found_colours.h"
 #include "scheme/formats/json_document.h"
 
+namespace zoreva {
+
 namespace {
 
 using nlohmann::json;
@@ -122,3 +124,5 @@ const SchemeFormat kVscodeFormat = {
     {".json"}, LooksLike,
     Read,      Write,
 };
+
+}  // namespace zoreva

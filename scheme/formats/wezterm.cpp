@@ -8,6 +8,8 @@
 #include "scheme/formats/format_list.h"
 #include "scheme/formats/toml_yaml_documents.h"
 
+namespace zoreva {
+
 namespace {
 
 constexpr std::array<std::string_view, 2> kArrays = {"ansi", "brights"};
@@ -88,3 +90,5 @@ const SchemeFormat kWeztermFormat{
     {".toml"},   LooksLikeWezterm,
     ReadWezterm, WriteWezterm,
 };
+
+}  // namespace zoreva

@@ -6,6 +6,8 @@
 #include "scheme/formats/found_colours.h"
 #include "scheme/formats/json_document.h"
 
+namespace zoreva {
+
 namespace {
 
 using nlohmann::json;
@@ -121,3 +123,5 @@ const SchemeFormat kWindowsTerminalFormat = {
     Read,
     Write,
 };
+
+}  // namespace zoreva

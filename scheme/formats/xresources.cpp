@@ -11,6 +11,8 @@
 #include "scheme/formats/format_list.h"
 #include "scheme/formats/text_lines.h"
 
+namespace zoreva {
+
 namespace {
 
 struct Resource {
@@ -163,3 +165,5 @@ const SchemeFormat kXresourcesFormat{
     ReadXresources,
     WriteXresources,
 };
+
+}  // namespace zoreva

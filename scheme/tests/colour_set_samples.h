@@ -10,6 +10,8 @@
 
 #include "scheme/colour_set.h"
 
+namespace zoreva {
+
 inline ColourSet ReferenceScheme() {
   constexpr std::array<const char *, kColourCount> kAnsi = {
       "#101112", "#c0392b", "#27ae60", "#d4ac0d", "#2e86c1", "#8e44ad", "#17a589", "#bdc3c7",
@@ -34,3 +36,5 @@ inline std::string FixtureBytes(const std::string &path) {
   std::ifstream file(std::string(ZOREVA_SCHEME_FIXTURES) + "/" + path, std::ios::binary);
   return {std::istreambuf_iterator<char>(file), {}};
 }
+
+}  // namespace zoreva

@@ -4,6 +4,8 @@
 
 #include "scheme/colour_space.h"
 
+namespace zoreva {
+
 // Published schemes list their colours in ANSI order; the host lists them in PC order.
 TEST(ColourOrderTest, EveryHostIndexMapsToTheAnsiColourOfTheSameName) {
   struct Case {
@@ -67,3 +69,5 @@ TEST(ColourSpaceTest, TheSrgbCurveRoundTripsAndMeetsItsKnownPoints) {
   for (int i = 0; i <= 255; ++i)
     EXPECT_EQ(ComponentFromUnit(LinearToSrgb(SrgbToLinear(i / 255.0))), i);
 }
+
+}  // namespace zoreva

@@ -4,6 +4,8 @@
 
 #include "scheme/colour.h"
 
+namespace zoreva {
+
 namespace {
 
 Rgb Bytes(const Vector3 &encoded) {
@@ -63,3 +65,5 @@ TEST(DisplayP3Test, ColoursOutsideTheSrgbGamutAreClippedInLinearLight) {
 }
 
 }  // namespace
+
+}  // namespace zoreva

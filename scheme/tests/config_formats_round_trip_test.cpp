@@ -7,6 +7,8 @@
 #include "scheme/formats.h"
 #include "scheme/tests/colour_set_samples.h"
 
+namespace zoreva {
+
 namespace {
 
 TEST(ConfigFormatsRoundTripTest, EveryWrittenSetReadsBackExactlyAndIsRecognised) {
@@ -35,3 +37,5 @@ TEST(ConfigFormatsRoundTripTest, EveryWrittenSetReadsBackExactlyAndIsRecognised)
 }
 
 }  // namespace
+
+}  // namespace zoreva

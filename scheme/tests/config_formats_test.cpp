@@ -6,6 +6,8 @@
 #include "scheme/formats.h"
 #include "scheme/tests/colour_set_samples.h"
 
+namespace zoreva {
+
 namespace {
 
 Result<ColourSet> Read(std::string_view format, std::string_view bytes) {
@@ -234,3 +236,5 @@ TEST(ConfigFormatsTest, AColourGivenTwiceWithTheSameValueIsAccepted) {
 }
 
 }  // namespace
+
+}  // namespace zoreva

@@ -6,6 +6,8 @@
 
 #include "scheme/oklab.h"
 
+namespace zoreva {
+
 namespace {
 
 Rgb Hex(const char *text) { return *ParseHex(text); }
@@ -128,3 +130,5 @@ TEST(ContrastReportTest, JudgesOnlyTheListedPairsAndListsFailuresWorstFirst) {
 }
 
 }  // namespace
+
+}  // namespace zoreva

@@ -7,9 +7,11 @@
 #include <numbers>
 #include <random>
 
-#include "emulator/colour_pairs.h"
+#include "hostfacts/drawn_pairs.h"
 #include "scheme/colour_space.h"
 #include "scheme/oklab.h"
+
+namespace zoreva {
 
 namespace {
 
@@ -232,3 +234,5 @@ TEST(FixContrastTest, IsNeverLargerThanTheNaiveFixWhereThatOneWorks) {
 }
 
 }  // namespace
+
+}  // namespace zoreva

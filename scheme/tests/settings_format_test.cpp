@@ -6,6 +6,8 @@
 #include "scheme/formats/settings.h"
 #include "scheme/tests/colour_set_samples.h"
 
+namespace zoreva {
+
 namespace {
 
 TEST(SettingsFormatTest, SavedColoursSayKeyByKeyWhatIsReadMissingOrUnreadable) {
@@ -73,3 +75,5 @@ TEST(SettingsFormatTest, StoringTheColoursAFileHoldsChangesNoByteOfIt) {
 }
 
 }  // namespace
+
+}  // namespace zoreva

@@ -8,6 +8,8 @@
 #include "scheme/formats.h"
 #include "scheme/tests/colour_set_samples.h"
 
+namespace zoreva {
+
 namespace {
 
 std::set<std::string> Claimants(std::string_view bytes) {
@@ -87,3 +89,5 @@ TEST(SharedExtensionDetectionTest, ConfigurationFormatsLeaveOtherFormatsFilesAlo
 }
 
 }  // namespace
+
+}  // namespace zoreva

@@ -4,6 +4,8 @@
 
 #include <pugixml.hpp>
 
+namespace zoreva {
+
 namespace {
 
 // The picture is well-formed SVG with one swatch per colour, one cell per pair, and exactly
@@ -36,3 +38,5 @@ TEST(SchemePictureTest, ShowsEveryColourEveryPairAndMarksTheFailingOnes) {
 }
 
 }  // namespace
+
+}  // namespace zoreva

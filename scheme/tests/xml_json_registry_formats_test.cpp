@@ -11,6 +11,8 @@
 #include "scheme/formats/format_list.h"
 #include "scheme/tests/colour_set_samples.h"
 
+namespace zoreva {
+
 using namespace std::string_literals;
 
 namespace {
@@ -518,3 +520,5 @@ TEST(RegistryFormatsTest, ANameChoosesAmongSeveralKeysWithColours) {
 }
 
 }  // namespace
+
+}  // namespace zoreva

@@ -15,6 +15,8 @@
 
 #include "settings/setting_values.h"
 
+namespace zoreva {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -299,3 +301,5 @@ TEST_F(SettingsFileTest, AWriteThatFailsHalfWayLeavesTheOldFileWhole) {
 }
 
 }  // namespace
+
+}  // namespace zoreva

@@ -15,6 +15,8 @@
 
 #include "settings/settings_file.h"
 
+namespace zoreva {
+
 namespace {
 
 struct KeyLine {
@@ -250,3 +252,5 @@ TEST(SettingsRandomFileTest, AnEditKeepsEveryByteOutsideTheValueItSets) {
 }
 
 }  // namespace
+
+}  // namespace zoreva

@@ -1,0 +1,326 @@
+// The host emulator's code page, key names, settings values and date numbers.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <vector>
+
+#include "emulator/date_value.h"
+#include "emulator/keys.h"
+#include "emulator/mazovia.h"
+#include "emulator/settings_store.h"
+#include "emulator/terminal_input.h"
+#include "emulator/tests/program_run.h"
+#include "emulator/utf16.h"
+
+namespace zoreva {
+
+namespace {
+
+TEST(MazoviaTest, PolishLettersComeOutAsTheirUnicodeCharacters) {
+  const struct {
+    unsigned char byte;
+    char32_t character;
+  } letters[] = {{0x86, U'ą'}, {0x8D, U'ć'}, {0x8F, U'Ą'}, {0x90, U'Ę'}, {0x91, U'ę'},
+                 {0x92, U'ł'}, {0x95, U'Ć'}, {0x98, U'Ś'}, {0x9C, U'Ł'}, {0x9E, U'ś'},
+                 {0xA0, U'Ź'}, {0xA1, U'Ż'}, {0xA2, U'ó'}, {0xA3, U'Ó'}, {0xA4, U'ń'},
+                 {0xA5, U'Ń'}, {0xA6, U'ź'}, {0xA7, U'ż'}};
+  for (const auto &letter : letters)
+    EXPECT_EQ(MazoviaToUnicode(letter.byte), letter.character) << std::hex << int(letter.byte);
+  EXPECT_EQ(MazoviaToUtf8("Jasno\x9E\x8D"), "Jasność");
+  EXPECT_EQ(Utf8ToMazovia("Składowa żółta"),
+            "Sk\x92"
+            "adowa \xA7\xA2\x92ta");
+}
+
+TEST(MazoviaTest, EveryUpperByteHasItsOwnCharacterAndComesBack) {
+  std::set<char32_t> seen;
+  for (int byte = 0x80; byte <= 0xFF; ++byte) {
+    const char32_t character = MazoviaToUnicode(static_cast<unsigned char>(byte));
+    EXPECT_GE(character, 0xA0u) << byte;
+    EXPECT_TRUE(seen.insert(character).second) << "byte " << byte << " repeats a character";
+    EXPECT_EQ(UnicodeToMazovia(character), byte);
+  }
+}
+
+TEST(KeyNamesTest, NamesGiveThePcBiosCodes) {
+  const struct {
+    const char *name;
+    KeyCode code;
+  } keys[] = {{"F1", 0x3B00},    {"F2", 0x3C00},    {"F10", 0x4400},   {"F11", 0x8500},
+              {"F12", 0x8600},   {"S-F1", 0x5400},  {"S-F10", 0x5D00}, {"S-F11", 0x8700},
+              {"S-F12", 0x8800}, {"C-F11", 0x8900}, {"A-F12", 0x8C00}, {"Up", 0x4800},
+              {"PgDn", 0x5100},  {"Esc", 0x011B},   {"Tab", 0x0F09},   {"7", 0x0837},
+              {"-", 0x0C2D},     {"k", 0x256B},     {"0x1234", 0x1234}};
+  for (const auto &key : keys) EXPECT_EQ(KeyFromName(key.name), key.code) << key.name;
+  for (const char *bad : {"F13", "F0", "S-Up", "Shift-F11", "", "0x12345"})
+    EXPECT_FALSE(KeyFromName(bad)) << bad;
+  std::string error;
+  EXPECT_FALSE(KeysFromScript("S-F11 F3 Foo", &error));
+  EXPECT_NE(error.find("Foo"), std::string::npos);
+}
+
+TEST(KeyNamesTest, ConsoleEventsBecomeTheSameCodes) {
+  EXPECT_EQ(KeyFromConsoleEvent(VK_F11, 0x57, 0, SHIFT_PRESSED), 0x8700);
+  EXPECT_EQ(KeyFromConsoleEvent(VK_F2, 0x3C, 0, 0), 0x3C00);
+  EXPECT_EQ(KeyFromConsoleEvent(VK_DOWN, 0x50, 0, ENHANCED_KEY), 0x5000);
+  EXPECT_EQ(KeyFromConsoleEvent(VK_ESCAPE, 0x01, 0x1B, 0), 0x011B);
+  EXPECT_EQ(KeyFromConsoleEvent(VK_TAB, 0x0F, 9, SHIFT_PRESSED), 0x0F00);
+  EXPECT_EQ(KeyFromConsoleEvent('5', 0x06, '5', 0), 0x0635);
+  EXPECT_FALSE(KeyFromConsoleEvent(VK_SHIFT, 0x2A, 0, SHIFT_PRESSED));
+}
+
+// What the tmux key table cannot show: sequences split between reads, and what an Esc
+// means when the rest of a sequence is still to come or never comes.
+TEST(TerminalInputTest, IncompleteSequencesWaitAndAnEscAloneIsAKey) {
+  using Kind = TerminalInput::Kind;
+  const struct {
+    const char *bytes;
+    bool nothingFollows;
+    std::size_t used;
+    std::optional<KeyCode> key;
+  } cases[] = {
+      {"\x1b", false, 0, {}},
+      {"\x1b", true, 1, bios::kEsc},
+      {"\x1b[", false, 0, {}},
+      {"\x1b[", true, 1, bios::kEsc},
+      {"\x1b[23;2", false, 0, {}},
+      {"\x1b[23;2~", false, 7, bios::kShiftF11},
+      {"\x1bO", false, 0, {}},
+      {"\x1bOH", false, 3, bios::kHome},
+      {"\x1b\x1b", false, 1, bios::kEsc},
+      {"\x1b\x1b[A", false, 1, bios::kEsc},
+      {"\xc5", false, 0, {}},
+      {"\xc5\xbc", false, 2, 0x00A7},
+      {"\x1b[200~", false, 6, {}},
+      {"\x1b[3~", false, 4, 0x5300},
+  };
+  for (const auto &c : cases) {
+    const DecodedInput decoded = DecodeTerminalInput(c.bytes, c.nothingFollows);
+    EXPECT_EQ(decoded.used, c.used) << c.bytes + 1;
+    EXPECT_EQ(decoded.input.has_value(), c.key.has_value()) << c.bytes + 1;
+    if (decoded.input && c.key) {
+      EXPECT_EQ(decoded.input->kind, Kind::kKey);
+      EXPECT_EQ(decoded.input->key, *c.key) << c.bytes + 1;
+    }
+  }
+  const DecodedInput size = DecodeTerminalInput("\x1b[8;24;79t", false);
+  ASSERT_TRUE(size.input);
+  EXPECT_EQ(size.input->kind, Kind::kSize);
+  EXPECT_EQ(size.input->columns, 79);
+  EXPECT_EQ(size.input->rows, 24);
+  for (const char *interrupt : {"\x03", "\x1c"})
+    EXPECT_EQ(DecodeTerminalInput(interrupt, false).input->kind, Kind::kInterrupt);
+}
+
+// The settings service's shape: the caller's arguments as a va_list.
+std::int32_t Read(const std::string &text, const char *format, std::int32_t *into, ...) {
+  va_list arguments;
+  va_start(arguments, into);
+  const std::int32_t answer = ReadFormattedValue(text, format, arguments);
+  va_end(arguments);
+  return answer;
+}
+std::int32_t Access(SettingsStore &store, std::int32_t mode, const char *key, const char *format,
+                    ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  const std::int32_t answer = store.Access(mode, "ZorOruru", key, format, arguments);
+  va_end(arguments);
+  return answer;
+}
+
+TEST(SettingsValueTest, ReadsOnlyWholeDecimalNumbersWithinRange) {
+  const struct {
+    const char *text;
+    bool readable;
+    std::int32_t value;
+  } cases[] = {{"33554592", true, 33554592},
+               {" -17 ", true, -17},
+               {"+5", true, 5},
+               {"2147483647", true, INT32_MAX},
+               {"-2147483648", true, INT32_MIN},
+               {"2147483648", false, 0},
+               {"12abc", false, 0},
+               {"", false, 0},
+               {"-", false, 0},
+               {"0x10", false, 0},
+               {"1 2", false, 0},
+               {"99999999999999999999", false, 0}};
+  for (const auto &c : cases) {
+    std::int32_t value = 4242;
+    const std::int32_t answer = Read(c.text, "%ld", &value, &value);
+    EXPECT_EQ(answer == 0, c.readable) << c.text;
+    EXPECT_EQ(value, c.readable ? c.value : 4242) << c.text;  // nothing stored on failure
+  }
+}
+
+TEST(SettingsValueTest, RefusesFormatsItDoesNotParse) {
+  std::int32_t value = 7;
+  for (const char *format : {"%s", "%d%d", "%x", "value %d", "%hd", "%lld"}) {
+    EXPECT_EQ(Read("12", format, &value, &value), kSettingsUnknownFormat) << format;
+    EXPECT_EQ(value, 7);
+  }
+  EXPECT_EQ(Read("12", "%d", &value, &value), kSettingsDone);
+  EXPECT_EQ(value, 12);
+}
+
+class SettingsFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    wchar_t folder[MAX_PATH], file[MAX_PATH];
+    GetTempPathW(MAX_PATH, folder);
+    GetTempFileNameW(folder, L"vst", 0, file);
+    path = Utf8(file);
+  }
+  void TearDown() override { DeleteFileW(Utf16(path).c_str()); }
+  std::string FileText() const {
+    std::ifstream file(PathFromUtf8(path), std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+  }
+  std::string path;
+};
+
+TEST_F(SettingsFileTest, WritesThroughTheFormatAndReadsBackFromTheFile) {
+  {
+    std::ofstream seed(PathFromUtf8(path), std::ios::binary);
+    seed << "; kept\r\n[Other]\r\nKolor1=5\r\n[ZorOruru]\r\nKolor0=bad\r\n";
+  }
+  SettingsStore store;
+  store.Open(path);
+  std::int32_t value = 99;
+  EXPECT_EQ(Access(store, 1, "Kolor0", "%ld", &value), kSettingsUnreadable);
+  EXPECT_EQ(Access(store, 1, "Kolor1", "%ld", &value), kSettingsNoValue);  // other section
+  EXPECT_EQ(value, 99);
+  EXPECT_EQ(Access(store, 2, "Kolor0", "%ld", 33554592L), kSettingsDone);
+  EXPECT_EQ(Access(store, 2, "Pytaj", "%d", -1), kSettingsDone);
+  EXPECT_EQ(FileText(),
+            "; kept\r\n[Other]\r\nKolor1=5\r\n[ZorOruru]\r\nKolor0=33554592\r\nPytaj=-1\r\n");
+  SettingsStore again;
+  again.Open(path);
+  EXPECT_EQ(Access(again, 1, "kolor0", "%ld", &value), kSettingsDone);  // names ignore case
+  EXPECT_EQ(value, 33554592);
+  EXPECT_EQ(Access(again, 2, "Kolor2", "%s", std::string(300, 'x').c_str()), kSettingsTooLong);
+  EXPECT_FALSE(again.Value("ZorOruru", "Kolor2"));
+}
+
+// The store on a file of its own in a fresh folder with Polish letters in its name, to see
+// every file a write leaves.
+class SettingsStoreFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = NewTemporaryFolder("vss-zażółć-");
+    path = folder + "veldra.ini";
+  }
+  void TearDown() override {
+    for (const std::string &name : Entries())
+      SetFileAttributesW(Utf16(folder + name).c_str(), FILE_ATTRIBUTE_NORMAL);
+    RemoveFolder(folder);
+  }
+  static void Write(const std::string &file, const std::string &bytes) {
+    std::ofstream(PathFromUtf8(file), std::ios::binary) << bytes;
+  }
+  static std::string Read(const std::string &file) {
+    std::ifstream in(PathFromUtf8(file), std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  }
+  std::vector<std::string> Entries() const {
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(PathFromUtf8(folder)))
+      names.push_back(Utf8(entry.path().filename().wstring()));
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  std::string folder, path;
+};
+
+TEST_F(SettingsStoreFileTest, ColoursUnderAByteOrderMarkAndAHeaderCommentAreReadAndKeptAsWritten) {
+  const std::string old =
+      "\xEF\xBB\xBF; mine\n[zororuru] ; my colours\nKolor0 = 33554592\n[Ekran]\nx=1";
+  Write(path, old);
+  SettingsStore store;
+  store.Open(path);
+  std::int32_t value = 0;
+  ASSERT_EQ(Access(store, 1, "Kolor0", "%ld", &value), kSettingsDone);
+  EXPECT_EQ(value, 33554592);
+
+  // A stop that saves what is stored already writes nothing: no CRLF, same file.
+  const auto before = std::filesystem::last_write_time(PathFromUtf8(path));
+  Sleep(20);
+  EXPECT_EQ(Access(store, 2, "Kolor0", "%ld", 33554592L), kSettingsDone);
+  EXPECT_EQ(Read(path), old);
+  EXPECT_EQ(std::filesystem::last_write_time(PathFromUtf8(path)), before)
+      << "the file was rewritten";
+
+  // Edits made by someone else while the host runs are kept by its next write, and so is
+  // the file's hidden mark.
+  Write(path, old + "\ny=2\n");
+  SetFileAttributesW(Utf16(path).c_str(), FILE_ATTRIBUTE_HIDDEN);
+  EXPECT_EQ(Access(store, 2, "Kolor0", "%ld", 33554593L), kSettingsDone);
+  EXPECT_EQ(Access(store, 2, "Kolor1", "%ld", 7L), kSettingsDone);
+  EXPECT_EQ(Read(path),
+            "\xEF\xBB\xBF; mine\n[zororuru] ; my colours\nKolor0 = "
+            "33554593\nKolor1=7\n[Ekran]\nx=1\ny=2\n");
+  EXPECT_FALSE(store.LastWriteError());
+  EXPECT_TRUE(GetFileAttributesW(Utf16(path).c_str()) & FILE_ATTRIBUTE_HIDDEN);
+  EXPECT_EQ(Entries(), std::vector<std::string>{"veldra.ini"});
+}
+
+TEST_F(SettingsStoreFileTest, AFileThatCannotBeWrittenIsNamedWithTheReasonAndStaysAsItWas) {
+  const std::string colours = "[ZorOruru]\r\nKolor0=1\r\n";
+  Write(path, colours);
+  SetFileAttributesW(Utf16(path).c_str(), FILE_ATTRIBUTE_READONLY);
+  // A module given as the settings file: a copy of this very program.
+  const std::string module = folder + "VELDRA.dll";
+  std::filesystem::copy_file(PathFromUtf8(ModulePathOf(nullptr)), PathFromUtf8(module));
+  const std::string moduleBytes = Read(module);
+  std::filesystem::create_directory(PathFromUtf8(folder + "folder.ini"));
+
+  const struct {
+    std::string file;
+    const char *reason;
+  } cases[] = {{path, "read-only"},
+               {module, "NUL byte"},
+               {folder + "folder.ini", "folder"},
+               {folder + "missing\\veldra.ini", "does not exist"}};
+  for (const auto &c : cases) {
+    const std::vector<std::string> entries = Entries();
+    const std::string before = Read(c.file);
+    SettingsStore store;
+    store.Open(c.file);
+    EXPECT_EQ(Access(store, 2, "Kolor0", "%ld", 2L), kSettingsNotSaved) << c.file;
+    ASSERT_TRUE(store.LastWriteError()) << c.file;
+    const std::string why = store.LastWriteError()->Text();
+    EXPECT_NE(why.find(c.file), std::string::npos) << why;
+    EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+    EXPECT_EQ(Read(c.file), before) << c.file;
+    EXPECT_EQ(Entries(), entries) << c.file << ": nothing left behind";
+  }
+  EXPECT_EQ(Read(path), colours);
+  EXPECT_EQ(Read(module), moduleBytes);
+}
+
+TEST(DateValueTest, DatesBecomeNumbersThatGrowWithTheDate) {
+  EXPECT_EQ(DateValueOf("Jan 23 2024"), 20240123u);
+  EXPECT_EQ(DateValueOf("Feb 29 2024"), 20240229u);
+  EXPECT_EQ(DateValueOf("Mar  5 2023"), 20230305u);
+  EXPECT_LT(DateValueOf("Dec 31 2023"), DateValueOf("Jan  1 2024"));
+  for (const char *bad : {"Feb 29 2023", "Jan 32 2024", "jan 23 2024", "Jan 23 24", "Jan 23 2024 ",
+                          "2024-01-23", "Foo 01 2024", "Jan 00 2024", ""})
+    EXPECT_EQ(DateValueOf(bad), 0x7FFFFFFFu) << bad;
+  EXPECT_EQ(DateValueOf(nullptr), 0x7FFFFFFFu);
+  EXPECT_GT(TodaysDateValue(), 20240123u);
+}
+
+}  // namespace
+
+}  // namespace zoreva

@@ -1,0 +1,459 @@
+#include "plugin/tests/support/test_host.h"
+
+#include <winternl.h>
+
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+#include "emulator/dialog_image.h"
+#include "emulator/export_table.h"
+#include "emulator/program_folder.h"
+#include "emulator/utf16.h"
+
+using namespace zoreva;
+
+namespace {
+
+TestHost TheHost;
+HMODULE HostDoubleModule;
+
+HostCall &Record(u16 ordinal, std::initializer_list<std::intptr_t> args) {
+  HostCall call;
+  call.ordinal = ordinal;
+  call.args = args;
+  TheHost.calls.push_back(call);
+  return TheHost.calls.back();
+}
+
+std::intptr_t Arg(const void *pointer) { return reinterpret_cast<std::intptr_t>(pointer); }
+
+std::string Formatted(const char *format, va_list arguments) {
+  char text[8192];
+  vsnprintf(text, sizeof text, format, arguments);
+  return text;
+}
+
+u32 __cdecl QueryFeatures(i32 selector, i32 mode) {
+  HostCall &call = Record(kOrdinalHostQueryFeatures, {selector, mode});
+  return static_cast<u32>(call.answer = static_cast<i32>(TheHost.queryFeatures(selector, mode)));
+}
+
+i32 __cdecl AcceptModule(HMODULE module, char *reason, i32 reasonSize) {
+  HostCall &call = Record(kOrdinalHostAcceptModule, {Arg(module), Arg(reason), reasonSize});
+  if (TheHost.acceptAnswer != 0 && TheHost.acceptWritesReason && reason && reasonSize > 0) {
+    const std::size_t room = static_cast<std::size_t>(reasonSize);
+    const std::size_t length = std::min(TheHost.acceptReason.size(), room);
+    std::memcpy(reason, TheHost.acceptReason.data(), length);
+    if (length < room) reason[length] = '\0';  // a reason that fills the buffer is unterminated
+    TheHost.reasonBuffer = reason;
+    TheHost.reasonBufferSize = room;
+  }
+  return call.answer = TheHost.acceptAnswer;
+}
+
+i32 __cdecl MessageBoxService(i32 id, const char *caption, const char *format, i32 style, i32 help,
+                              va_list arguments) {
+  HostCall &call = Record(kOrdinalHostMessageBox, {id, Arg(caption), Arg(format), style, help});
+  call.text = caption ? caption : "";
+  call.format = format ? format : "";
+  va_list copy;
+  va_copy(copy, arguments);
+  for (int i = 0; i < 2; ++i) call.args.push_back(va_arg(copy, std::intptr_t));
+  va_end(copy);
+  const char *first = reinterpret_cast<const char *>(call.args[5]);
+  if (TheHost.reasonBuffer && first == TheHost.reasonBuffer &&
+      strnlen(first, TheHost.reasonBufferSize) == TheHost.reasonBufferSize) {
+    TheHost.bufferViolations.push_back("message box text runs past the reason buffer");
+    return 0;  // formatting it would read past the plug-in's buffer
+  }
+  call.formatted = format ? Formatted(format, arguments) : "";
+  return 0;
+}
+
+u32 __cdecl DateValue(const char *date) {
+  HostCall &call = Record(kOrdinalHostDateValue, {Arg(date)});
+  call.text = date ? date : "";
+  u32 value = TheHost.hostDate;
+  if (date) {
+    auto found = TheHost.dateValues.find(date);
+    value = found == TheHost.dateValues.end() ? TheHost.unknownDateValue : found->second;
+  }
+  call.answer = static_cast<i32>(value);
+  return value;
+}
+
+u16 __cdecl GetStateFlags() {
+  Record(kOrdinalHostGetStateFlags, {}).answer = TheHost.stateFlags;
+  return TheHost.stateFlags;
+}
+
+i32 __cdecl SetStateFlag(u16 flag, i32 on) {
+  Record(kOrdinalHostSetStateFlag, {flag, on});
+  TheHost.stateFlags =
+      static_cast<u16>(on ? TheHost.stateFlags | flag : TheHost.stateFlags & ~flag);
+  return 0;
+}
+
+KeyFilterFn __cdecl SetKeyFilter(KeyFilterFn filter) {
+  Record(kOrdinalHostSetKeyFilter, {Arg(reinterpret_cast<void *>(filter))});
+  KeyFilterFn previous =
+      TheHost.overridePreviousFilter ? TheHost.previousFilterAnswer : TheHost.registeredFilter;
+  TheHost.registeredFilter = filter;
+  return previous;
+}
+
+PaletteEntry *__cdecl GetPalette(i32 which) {
+  Record(kOrdinalHostGetPalette, {which});
+  return TheHost.paletteIsNull ? nullptr : TheHost.palette;
+}
+
+i32 __cdecl ApplyPalette() {
+  Record(kOrdinalHostApplyPalette, {}).palette = TheHost.PaletteNow();
+  return 0;
+}
+
+i32 __cdecl RunDialog(void *image, i32 mode, void *record, DialogEventFn handler, i32 reserved) {
+  Record(kOrdinalHostRunDialog,
+         {Arg(image), mode, Arg(record), Arg(reinterpret_cast<void *>(handler)), reserved});
+  DialogRun run;
+  run.image = image;
+  run.mode = mode;
+  run.record = record;
+  run.handler = handler;
+  run.reserved = reserved;
+  run.stateFlagsWhileOpen = TheHost.stateFlags;
+  const auto *bytes = static_cast<const unsigned char *>(image);
+  run.imageBytes.assign(bytes, bytes + DialogImageClaimedSize(bytes));
+  std::string error;
+  if (!ParseDialogImage(run.imageBytes.data(), run.imageBytes.size(), &error))
+    throw std::runtime_error("HostRunDialog was handed a malformed image: " + error);
+  TheHost.deepestDialog = std::max(TheHost.deepestDialog, ++TheHost.dialogDepth);
+  const std::vector<DialogStep> script = TheHost.dialogScript;
+  for (const DialogStep &step : script) {
+    switch (step.kind) {
+      case DialogStep::kType:
+        TheHost.dialogControls[step.control] = static_cast<std::int16_t>(step.value);
+        break;
+      case DialogStep::kEvent:
+        run.eventAnswers.push_back(handler(step.code, step.eventKind));
+        break;
+      case DialogStep::kKey: run.keyAnswers.push_back(TheHost.PressKey(step.key)); break;
+      case DialogStep::kCheck: step.check(); break;
+    }
+  }
+  --TheHost.dialogDepth;
+  TheHost.dialogRuns.push_back(run);
+  return 0;
+}
+
+i32 __cdecl TransferDialogData(void *record, i32 toRecord) {
+  HostCall &call = Record(kOrdinalHostTransferDialogData, {Arg(record), toRecord});
+  if (toRecord)
+    std::memcpy(record, TheHost.dialogControls, sizeof TheHost.dialogControls);
+  else
+    std::memcpy(TheHost.dialogControls, record, sizeof TheHost.dialogControls);
+  std::memcpy(&call.record, record, sizeof call.record);
+  return 0;
+}
+
+i32 __cdecl SetDialogFlag(i32 control, u16 flag, i32 on) {
+  Record(kOrdinalHostSetDialogFlag, {control, flag, on});
+  return 0;
+}
+
+i32 __cdecl NoticeBox(i32 id, i32 *answer, i32 reserved, char *text) {
+  HostCall &call = Record(kOrdinalHostNoticeBox, {id, Arg(answer), reserved, Arg(text), *answer});
+  constexpr std::size_t kNoticeTextRoom = 304;
+  if (text && strnlen(text, kNoticeTextRoom) == kNoticeTextRoom)
+    TheHost.bufferViolations.push_back("notice text runs past its 304-byte buffer");
+  call.text = text ? text : "";
+  if (TheHost.noticeWritesAnswer) *answer = TheHost.noticeAnswer;
+  return 0;
+}
+
+i32 __cdecl ProfileAccess(i32 mode, const char *section, const char *key, const char *format,
+                          va_list arguments) {
+  HostCall &call = Record(kOrdinalHostProfileAccess, {mode, Arg(section), Arg(key), Arg(format)});
+  call.section = section;
+  call.text = key;
+  call.format = format;
+  const std::string name = std::string(section) + "/" + key;
+  if (mode == 1) {
+    auto found = TheHost.settings.find(name);
+    const bool readable = !TheHost.failAllReads && found != TheHost.settings.end() &&
+                          !TheHost.failingReadKeys.count(key) &&
+                          vsscanf(found->second.c_str(), format, arguments) == 1;
+    if (!readable && TheHost.failedReadsStillStore && found != TheHost.settings.end())
+      vsscanf(found->second.c_str(), format, arguments);
+    return call.answer = readable ? 0 : 1;
+  }
+  call.formatted = Formatted(format, arguments);
+  if (TheHost.failAllWrites) return call.answer = 1;
+  TheHost.settings[name] = call.formatted;
+  return call.answer = 0;
+}
+
+i32 __cdecl UnusedService(u16 ordinal) {
+  Record(ordinal, {});
+  return 0;
+}
+
+const HostDoubleImplementation kImplementation = {
+    QueryFeatures,      AcceptModule,  MessageBoxService, DateValue,     GetStateFlags,
+    SetStateFlag,       SetKeyFilter,  GetPalette,        ApplyPalette,  RunDialog,
+    TransferDialogData, SetDialogFlag, NoticeBox,         ProfileAccess, UnusedService,
+};
+
+template <typename Export>
+Export *PluginExport(u16 ordinal) {
+  if (!TheHost.plugin) throw std::runtime_error("the plug-in is not loaded");
+  auto *found = reinterpret_cast<Export *>(
+      reinterpret_cast<void (*)()>(GetProcAddress(TheHost.plugin, MAKEINTRESOURCEA(ordinal))));
+  if (!found) throw std::runtime_error("the plug-in lacks export " + std::to_string(ordinal));
+  return found;
+}
+
+void LoadHostDouble() {
+  if (HostDoubleModule) return;
+  HostDoubleModule = LoadModule(BuildPath("hostdouble\\VELDRA.dll"));
+  if (!HostDoubleModule) throw std::runtime_error("cannot load the test host VELDRA.dll");
+  auto *install = reinterpret_cast<InstallHostDoubleExport *>(reinterpret_cast<void (*)()>(
+      GetProcAddress(HostDoubleModule, MAKEINTRESOURCEA(kOrdinalInstallHostDouble))));
+  install(&kImplementation);
+}
+
+void UnloadHostDouble() {
+  if (!HostDoubleModule) return;
+  FreeLibrary(HostDoubleModule);
+  HostDoubleModule = nullptr;
+}
+
+// Hides or restores ordinals; the original addresses are kept for the next case.
+void ApplyMissingOrdinals(const std::set<u16> &missing) {
+  static std::map<u16, DWORD> original;
+  DWORD base = 0, count = 0;
+  DWORD *functions = ExportAddressTable(HostDoubleModule, &base, &count);
+  DWORD oldProtection;
+  VirtualProtect(functions, count * sizeof(DWORD), PAGE_READWRITE, &oldProtection);
+  for (auto &[ordinal, address] : original) functions[ordinal - base] = address;
+  original.clear();
+  for (u16 ordinal : missing) {
+    if (ordinal < base || ordinal >= base + count) continue;
+    original[ordinal] = functions[ordinal - base];
+    functions[ordinal - base] = 0;
+  }
+  VirtualProtect(functions, count * sizeof(DWORD), oldProtection, &oldProtection);
+}
+
+}  // namespace
+
+const PaletteEntry kHostDefaultPalette[kPaletteEntryCount] = {
+    0x00000000, 0x00AA0000, 0x0000AA00, 0x00AAAA00, 0x000000AA, 0x00AA00AA, 0x000055AA, 0x00AAAAAA,
+    0x00555555, 0x00FF5555, 0x0055FF55, 0x00FFFF55, 0x005555FF, 0x00FF55FF, 0x0055FFFF, 0x00FFFFFF,
+};
+
+// e-ogonek is 0x91 and s-acute 0x9E in the Mazovia code page.
+const char kExpectedIdentificationText[88] =
+    "Zainstalowano wtyczk\x91"
+    " 'ZOREVA'.\nKonfiguracja - klawisz SHIFT-F11 po wej\x9E"
+    "ciu do programu";
+
+TestHost &Host() { return TheHost; }
+
+void *GuardedBlock(std::size_t size) {
+  SYSTEM_INFO system;
+  GetSystemInfo(&system);
+  const std::size_t page = system.dwPageSize;
+  const std::size_t pages = (size + page - 1) / page;
+  auto *base = static_cast<unsigned char *>(
+      VirtualAlloc(nullptr, (pages + 1) * page, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+  DWORD oldProtection;
+  VirtualProtect(base + pages * page, page, PAGE_NOACCESS, &oldProtection);
+  return base + pages * page - size;
+}
+
+char *GuardedIdentificationBuffer() {
+  constexpr std::size_t kIdentificationBufferSize = 88;
+  static char *buffer = static_cast<char *>(GuardedBlock(kIdentificationBufferSize));
+  std::memset(buffer, kUnwrittenByte, kIdentificationBufferSize);
+  return buffer;
+}
+
+namespace {
+constexpr int kPaletteFrontGuardWords = 16;
+constexpr u32 kPaletteFrontGuardWord = 0xDEADBEEF;
+}  // namespace
+
+void ArmPaletteFrontGuard() {
+  for (int i = 1; i <= kPaletteFrontGuardWords; ++i) TheHost.palette[-i] = kPaletteFrontGuardWord;
+}
+
+bool PaletteFrontGuardIntact() {
+  for (int i = 1; i <= kPaletteFrontGuardWords; ++i)
+    if (TheHost.palette[-i] != kPaletteFrontGuardWord) return false;
+  return true;
+}
+
+std::string BuildPath(const std::string &relative) {
+  return ProgramFolder() + "..\\" + relative;  // the tests live in build/tests
+}
+
+HostQueryFeaturesFn HostOwnFeatureQuery() {
+  LoadHostDouble();
+  return reinterpret_cast<HostQueryFeaturesFn>(reinterpret_cast<void (*)()>(
+      GetProcAddress(HostDoubleModule, MAKEINTRESOURCEA(kOrdinalHostQueryFeatures))));
+}
+
+DialogStep TypeInto(int control, int value) {
+  DialogStep step;
+  step.kind = DialogStep::kType;
+  step.control = control;
+  step.value = value;
+  return step;
+}
+DialogStep SelectColour(int index) { return TypeInto(0, index); }
+DialogStep DialogEvent(u16 kind, u16 code) {
+  DialogStep step;
+  step.kind = DialogStep::kEvent;
+  step.eventKind = kind;
+  step.code = code;
+  return step;
+}
+DialogStep WorkButton(u16 command) { return DialogEvent(kEventCommand, command); }
+DialogStep KeyInDialog(u16 key) {
+  DialogStep step;
+  step.kind = DialogStep::kKey;
+  step.key = key;
+  return step;
+}
+DialogStep CheckInDialog(std::function<void()> check) {
+  DialogStep step;
+  step.kind = DialogStep::kCheck;
+  step.check = std::move(check);
+  return step;
+}
+
+void TestHost::Reset() {
+  UnloadPlugin();
+  static PaletteEntry *guardedPalette =
+      static_cast<PaletteEntry *>(GuardedBlock(sizeof(PaletteEntry) * kPaletteEntryCount));
+  *this = TestHost();
+  queryFeatures = [](i32, i32) -> u32 { return 0; };
+  dateValues = {{"Jan 23 2024", 1000}};
+  palette = guardedPalette;
+  std::memcpy(palette, kHostDefaultPalette, sizeof kHostDefaultPalette);
+}
+
+void TestHost::LoadPlugin(bool inspectionBuild) {
+  UnloadPlugin();
+  if (hostModuleLoaded) {
+    LoadHostDouble();
+    ApplyMissingOrdinals(missingOrdinals);
+  } else {
+    if (HostDoubleModule) ApplyMissingOrdinals({});
+    UnloadHostDouble();
+  }
+  const std::string path = BuildPath(inspectionBuild ? "inspect\\zoreva.dll" : "zoreva.dll");
+  plugin = LoadModule(path);
+  if (!plugin) throw std::runtime_error("cannot load " + path);
+  if (inspectionBuild) inspect = PluginExport<InspectPluginExport>(kOrdinalInspectPlugin)();
+}
+
+void TestHost::UnloadPlugin() {
+  if (plugin) FreeLibrary(plugin);
+  plugin = nullptr;
+  inspect = nullptr;
+  if (HostDoubleModule)
+    ApplyMissingOrdinals({});
+  else
+    LoadHostDouble();
+}
+
+i32 TestHost::Start(HostQueryFeaturesFn query, char *buffer) {
+  return PluginExport<PluginStartExport>(kOrdinalPluginStart)(query, buffer);
+}
+i32 TestHost::Start(char *buffer) { return Start(HostOwnFeatureQuery(), buffer); }
+i32 TestHost::Stop() { return Start(nullptr, nullptr); }
+i32 TestHost::Status(i32 request) {
+  return PluginExport<PluginStatusExport>(kOrdinalPluginStatus)(request);
+}
+i32 TestHost::OptionalA() { return PluginExport<PluginOptionalAExport>(kOrdinalPluginOptionalA)(); }
+u32 TestHost::OptionalB(i32 value) {
+  return PluginExport<PluginOptionalBExport>(kOrdinalPluginOptionalB)(value);
+}
+
+u16 TestHost::PressKey(u16 key) { return registeredFilter ? registeredFilter(key) : key; }
+
+std::vector<HostCall> TestHost::CallsTo(u16 ordinal) const {
+  std::vector<HostCall> found;
+  for (const HostCall &call : calls)
+    if (call.ordinal == ordinal) found.push_back(call);
+  return found;
+}
+std::size_t TestHost::CountCalls(u16 ordinal) const { return CallsTo(ordinal).size(); }
+
+void TestHost::SetPalette(const PaletteEntry (&entries)[kPaletteEntryCount]) {
+  std::memcpy(palette, entries, sizeof entries);
+}
+std::vector<PaletteEntry> TestHost::PaletteNow() const {
+  return std::vector<PaletteEntry>(palette, palette + kPaletteEntryCount);
+}
+void TestHost::SetSetting(const std::string &key, const std::string &value,
+                          const std::string &section) {
+  settings[section + "/" + key] = value;
+}
+bool TestHost::HasSetting(const std::string &key, const std::string &section) const {
+  return settings.count(section + "/" + key) != 0;
+}
+std::string TestHost::Setting(const std::string &key, const std::string &section) const {
+  auto found = settings.find(section + "/" + key);
+  return found == settings.end() ? std::string() : found->second;
+}
+
+std::vector<std::string> DebugOutputOf(const std::string &commandLine, unsigned *exitCode) {
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  std::wstring line = Utf16(commandLine);
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, DEBUG_ONLY_THIS_PROCESS,
+                      nullptr, nullptr, &startup, &process))
+    throw std::runtime_error("cannot start " + commandLine);
+  std::vector<std::string> lines;
+  for (bool running = true; running;) {
+    DEBUG_EVENT event{};
+    if (!WaitForDebugEvent(&event, 30000)) throw std::runtime_error("the debuggee hangs");
+    switch (event.dwDebugEventCode) {
+      case CREATE_PROCESS_DEBUG_EVENT:
+        if (event.u.CreateProcessInfo.hFile) CloseHandle(event.u.CreateProcessInfo.hFile);
+        break;
+      case LOAD_DLL_DEBUG_EVENT:
+        if (event.u.LoadDll.hFile) CloseHandle(event.u.LoadDll.hFile);
+        break;
+      case OUTPUT_DEBUG_STRING_EVENT: {
+        const OUTPUT_DEBUG_STRING_INFO &info = event.u.DebugString;
+        std::string text(info.nDebugStringLength, '\0');
+        SIZE_T read = 0;
+        ReadProcessMemory(process.hProcess, info.lpDebugStringData, text.data(), text.size(),
+                          &read);
+        text.resize(read);
+        if (!text.empty() && text.back() == '\0') text.pop_back();
+        lines.push_back(text);
+        break;
+      }
+      case EXIT_PROCESS_DEBUG_EVENT:
+        if (exitCode) *exitCode = event.u.ExitProcess.dwExitCode;
+        running = false;
+        break;
+      default: break;
+    }
+    DWORD continueStatus = DBG_CONTINUE;
+    if (event.dwDebugEventCode == EXCEPTION_DEBUG_EVENT &&
+        event.u.Exception.ExceptionRecord.ExceptionCode != EXCEPTION_BREAKPOINT)
+      continueStatus = DBG_EXCEPTION_NOT_HANDLED;
+    ContinueDebugEvent(event.dwProcessId, event.dwThreadId, continueStatus);
+  }
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return lines;
+}
