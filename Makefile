@@ -1,6 +1,7 @@
 # Everyday commands. `make test` installs what is missing, builds and runs every test;
 # `make run` builds and starts the host with the plug-in loaded.
 BUILD ?= build
+JOBS ?= $(shell nproc)
 export BUILD_DIR := $(abspath $(BUILD))
 export WINEPREFIX := $(BUILD_DIR)/wineprefix
 export WINEDEBUG := -all
@@ -17,15 +18,15 @@ configure: setup
 	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
 
 build: configure native
-	@cmake --build $(BUILD) -j$$(nproc)
+	@cmake --build $(BUILD) -j$(JOBS)
 
 # The portable parts built with the machine's own compiler: plain, and under ASan and UBSan.
 native: setup
 	@cmake -S . -B $(BUILD)/native -DZOREVA_PORTABLE_ONLY=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	@cmake --build $(BUILD)/native -j$$(nproc)
+	@cmake --build $(BUILD)/native -j$(JOBS)
 	@cmake -S . -B $(BUILD)/native-asan -DZOREVA_PORTABLE_ONLY=ON -DZOREVA_SANITIZE=ON \
 	  -DCMAKE_BUILD_TYPE=Debug >/dev/null
-	@cmake --build $(BUILD)/native-asan -j$$(nproc)
+	@cmake --build $(BUILD)/native-asan -j$(JOBS)
 
 # Every fuzz target (fuzz/*_fuzz.cpp) built with clang's libFuzzer, ASan and UBSan, run for
 # FUZZ_SECONDS each; prints the executions per target.
@@ -33,7 +34,7 @@ FUZZ_SECONDS ?= 60
 fuzz: setup
 	@cmake -S . -B $(BUILD)/fuzz -DZOREVA_PORTABLE_ONLY=ON -DZOREVA_FUZZ=ON \
 	  -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16 -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	@cmake --build $(BUILD)/fuzz --target fuzz_targets -j$$(nproc)
+	@cmake --build $(BUILD)/fuzz --target fuzz_targets -j$(JOBS)
 	@bash tools/run-fuzz.sh $(BUILD_DIR)/fuzz $(FUZZ_SECONDS)
 
 test: build
@@ -49,7 +50,7 @@ dist: build
 # Times the hot paths under wine and prints each figure beside its floor (see the README).
 .PHONY: bench
 bench: configure native
-	@cmake --build $(BUILD) --target zoreva_bench screen_bytes_bench -j$$(nproc)
+	@cmake --build $(BUILD) --target zoreva_bench screen_bytes_bench -j$(JOBS)
 	@wineserver -p </dev/null >/dev/null 2>&1; wineboot </dev/null >/dev/null 2>&1; \
 	tools/wine-run.sh $(BUILD_DIR)/bench/zoreva_bench.exe && \
 	tools/wine-run.sh $(BUILD_DIR)/bench/screen_bytes_bench.exe && \
