@@ -7,6 +7,7 @@
 #include <memory>
 #include <system_error>
 
+#include "common/text.h"
 #include "companion/command.h"
 #include "companion/files.h"
 #include "companion/gallery_page.h"
@@ -175,8 +176,12 @@ Result<GalleryContent> Gather(const GalleryOptions &options, Console &console) {
     content.schemes.push_back(std::move(scheme));
   }
   progress.Step(candidates.size());
+  // By name, ignoring case, as the page first shows them.
   std::stable_sort(content.schemes.begin(), content.schemes.end(),
-                   [](const GalleryScheme &a, const GalleryScheme &b) { return a.name < b.name; });
+                   [](const GalleryScheme &a, const GalleryScheme &b) {
+                     return std::ranges::lexicographical_compare(a.name, b.name, {}, LowerAscii,
+                                                                 LowerAscii);
+                   });
   return content;
 }
 

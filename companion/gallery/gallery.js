@@ -162,7 +162,8 @@
       shown += visible;
       container.append(card.node);
     }
-    const problems = data.problems.length ? "; " + data.problems.length + " files gave no scheme" : "";
+    const unread = data.problems.length;
+    const problems = unread ? "; " + unread + (unread === 1 ? " file" : " files") + " gave no scheme" : "";
     summary.textContent = shown + " of " + cards.length + " schemes shown" + problems;
   }
   for (const control of [search, filter, sort]) control.addEventListener("input", update);
