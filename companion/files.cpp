@@ -1,5 +1,6 @@
 #include "companion/files.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -30,6 +31,20 @@ Status WriteWholeFile(const std::string &name, std::string_view bytes) {
   file.close();
   if (!file) return Error{name, 0, "could not be written"};
   return Done{};
+}
+
+std::string EnvironmentText(const char *name) {
+#ifdef _WIN32
+  // The wide environment, so that a path with letters beyond the code page arrives whole.
+  const std::wstring wide(name, name + std::char_traits<char>::length(name));
+  const wchar_t *value = _wgetenv(wide.c_str());
+  if (!value) return {};
+  const std::u8string text = std::filesystem::path(value).u8string();
+  return std::string(text.begin(), text.end());
+#else
+  const char *value = std::getenv(name);
+  return value ? value : "";
+#endif
 }
 
 }  // namespace zoreva

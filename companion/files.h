@@ -17,4 +17,7 @@ Result<std::string> ReadWholeFile(const std::string &name);
 // Creates or replaces the file with the bytes.
 Status WriteWholeFile(const std::string &name, std::string_view bytes);
 
+// The environment variable's value as UTF-8 text; empty when it is not set.
+std::string EnvironmentText(const char *name);
+
 }  // namespace zoreva
