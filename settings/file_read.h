@@ -17,6 +17,9 @@ constexpr std::size_t kSchemeFileLimit = 4u << 20;
 // The largest settings file read or edited: the host's own file holds some KiB.
 constexpr std::size_t kSettingsFileLimit = 16u << 20;
 
+// "a folder", "a character device", "a FIFO (named pipe)", ...
+std::string FileKindName(std::filesystem::file_type type);
+
 // "4 MiB"
 std::string SizeText(std::size_t bytes);
 

@@ -128,6 +128,16 @@ std::optional<std::string> SettingsText::Value(std::string_view section,
   return bytes_.substr(found.valueBegin, found.valueEnd - found.valueBegin);
 }
 
+std::vector<std::pair<std::string, std::string>> SettingsText::Keys() const {
+  std::vector<std::pair<std::string, std::string>> keys;
+  std::string section;
+  for (const Line &line : lines_) {
+    if (line.kind == LineKind::kSection) section = line.name;
+    if (line.kind == LineKind::kKey) keys.emplace_back(section, line.name);
+  }
+  return keys;
+}
+
 std::string_view SettingsText::LineEndNear(std::size_t line) const {
   const auto endOf = [this](const Line &l) {
     return std::string_view(bytes_).substr(l.contentEnd, l.end - l.contentEnd);
@@ -211,9 +221,9 @@ Result<SettingsText> ReadSettingsFile(const std::filesystem::path &path) {
   if (status.type() == std::filesystem::file_type::directory)
     return Error{name, 0, "it is a folder, not a settings file"};
   if (status.type() != std::filesystem::file_type::regular)
-    return Error{
-        name, 0,
-        "it is not a regular file, so it is neither read nor written as the settings file"};
+    return Error{name, 0,
+                 "it is " + FileKindName(status.type()) +
+                     ", not a regular file, so it is neither read nor written as the settings file"};
   Result<std::string> bytes = ReadFileBounded(path, name, kSettingsFileLimit);
   if (!bytes) return bytes.error();
   return SettingsText::Parse(std::move(*bytes), name);
