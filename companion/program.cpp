@@ -25,6 +25,8 @@ constexpr std::string_view kSummary =
 void Configure(CLI::App &program) {
   program.formatter(HelpFormatter());
   program.set_help_flag("-h,--help", "Shows this help and exits.");
+  // "/tmp/dusk.conf" is a file name on Windows too, never an option.
+  program.allow_windows_style_options(false);
 }
 
 std::string ProgramHelp() {
@@ -121,6 +123,12 @@ int RunCompanion(const std::vector<std::string> &arguments, Console &console) {
     program.parse(static_cast<int>(argv.size()), argv.data());
   } catch (const CLI::ParseError &error) {  // what the check above does not foresee
     return UsageError(console, Error{where, 0, error.what()}, where);
+  }
+  // A result that did not reach standard output (a full disk, a closed stream) is no success.
+  console.out.flush();
+  if (!console.out && context.status != kExitBadInput) {
+    console.err << "<stdout>: could not be written\n";
+    return kExitBadInput;
   }
   return context.status;
 }

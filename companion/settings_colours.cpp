@@ -47,7 +47,7 @@ CLI::Option *AddSettingsInsteadOfScheme(CLI::App &command, std::string &file,
 }
 
 Result<ColourSet> ReadSettingsColours(const std::string &file, Console &console) {
-  Result<std::string> bytes = ReadWholeFile(file);
+  Result<std::string> bytes = ReadWholeFile(file, kSettingsFileLimit);
   if (!bytes) return bytes.error();
   Result<SettingsText> text = SettingsText::Parse(std::move(*bytes), file);
   if (!text) return text.error();
