@@ -17,9 +17,9 @@ struct ConvertOptions {
 Status Convert(const ConvertOptions &options, Console &console) {
   Result<const SchemeFormat *> format = ChosenFormat(options.to, true);
   if (!format) return format.error();
-  Result<ColourSet> set = ReadScheme(options.scheme, console);
-  if (!set) return set.error();
-  return WriteOutput(options.output, (*format)->write(*set), console);
+  Result<Scheme> scheme = ReadScheme(options.scheme, console);
+  if (!scheme) return scheme.error();
+  return WriteOutput(options.output, (*format)->write(*scheme), console);
 }
 
 }  // namespace

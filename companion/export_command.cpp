@@ -20,7 +20,7 @@ Status Export(const ExportOptions &options, Console &console) {
   if (!format) return format.error();
   Result<ColourSet> set = ReadSettingsColours(options.settings, console);
   if (!set) return set.error();
-  return WriteOutput(options.output, (*format)->write(*set), console);
+  return WriteOutput(options.output, (*format)->write(Scheme{"", *set, {}}), console);
 }
 
 }  // namespace

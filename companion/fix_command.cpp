@@ -101,7 +101,8 @@ Result<bool> Fix(const FixOptions &options, Console &console) {
     console.out << report;
   } else {
     (options.output.empty() ? console.err : console.out) << report;
-    if (Status written = WriteOutput(options.output, (*format)->write(fixed.colours), console);
+    if (Status written =
+            WriteOutput(options.output, (*format)->write(Scheme{"", fixed.colours, {}}), console);
         !written)
       return written.error();
   }
