@@ -19,6 +19,8 @@ Status Convert(const ConvertOptions &options, Console &console) {
   if (!format) return format.error();
   Result<Scheme> scheme = ReadScheme(options.scheme, console);
   if (!scheme) return scheme.error();
+  if (Status refused = RefuseReplacingOtherSettings(options.output, **format); !refused)
+    return refused;
   return WriteOutput(options.output, (*format)->write(*scheme), console);
 }
 
