@@ -39,7 +39,7 @@ std::vector<std::string> Changes(const SettingsText &current, const ColourSet &s
 }
 
 Status Apply(const ApplyOptions &options, Console &console) {
-  Result<ColourSet> set = ReadScheme(options.scheme, console);
+  Result<ColourSet> set = SchemeColours(options.scheme, console);
   if (!set) return set.error();
   const std::filesystem::path path = PathFromUtf8(options.settings);
   Result<SettingsText> current = ReadSettingsFile(path);

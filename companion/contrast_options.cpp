@@ -29,7 +29,7 @@ Result<JudgedColours> ReadJudgedColours(const ContrastOptions &options, const ch
     return Error{program, 0, "give either SCHEME or --settings FILE"};
   Result<double> threshold = ParseMinimumContrast(options.minContrast, program + " --min-contrast");
   if (!threshold) return threshold.error();
-  Result<ColourSet> set = options.settings.empty() ? ReadScheme(options.scheme, console)
+  Result<ColourSet> set = options.settings.empty() ? SchemeColours(options.scheme, console)
                                                    : ReadSettingsColours(options.settings, console);
   if (!set) return set.error();
   return JudgedColours{*set, JudgedPairs(options.allPairs), *threshold};

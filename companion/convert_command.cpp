@@ -17,11 +17,11 @@ struct ConvertOptions {
 Status Convert(const ConvertOptions &options, Console &console) {
   Result<const SchemeFormat *> format = ChosenFormat(options.to, true);
   if (!format) return format.error();
-  Result<ColourSet> set = ReadScheme(options.scheme, console);
-  if (!set) return set.error();
+  Result<Scheme> scheme = ReadScheme(options.scheme, console);
+  if (!scheme) return scheme.error();
   if (Status refused = RefuseReplacingOtherSettings(options.output, **format); !refused)
     return refused;
-  return WriteOutput(options.output, (*format)->write(*set), console);
+  return WriteOutput(options.output, (*format)->write(*scheme), console);
 }
 
 void DefineConvert(CLI::App &command, CommandContext &context) {

@@ -22,7 +22,7 @@ Status Export(const ExportOptions &options, Console &console) {
   if (!set) return set.error();
   if (Status refused = RefuseReplacingOtherSettings(options.output, **format); !refused)
     return refused;
-  return WriteOutput(options.output, (*format)->write(*set), console);
+  return WriteOutput(options.output, (*format)->write(Scheme{"", *set, {}}), console);
 }
 
 void DefineExport(CLI::App &command, CommandContext &context) {

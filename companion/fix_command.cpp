@@ -99,7 +99,8 @@ Result<bool> Fix(const FixOptions &options, Console &console) {
     if (Status refused = RefuseReplacingOtherSettings(options.output, **format); !refused)
       return refused.error();
     (options.output.empty() ? console.err : console.out) << report;
-    if (Status written = WriteOutput(options.output, (*format)->write(fixed.colours), console);
+    if (Status written =
+            WriteOutput(options.output, (*format)->write(Scheme{"", fixed.colours, {}}), console);
         !written)
       return written.error();
   }

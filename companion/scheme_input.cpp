@@ -24,6 +24,12 @@ CLI::Option *AddSchemeInputOptions(CLI::App &command, SchemeInput &input, bool r
   return scheme;
 }
 
+Result<ColourSet> SchemeColours(const SchemeInput &input, Console &console) {
+  Result<Scheme> scheme = ReadScheme(input, console);
+  if (!scheme) return scheme.error();
+  return scheme->set;
+}
+
 CLI::Option *AddTargetFormatOption(CLI::App &command, std::string &to) {
   return command
       .add_option("--to", to, "Writes the scheme in this format: " + FormatNames(true) + ".")
@@ -52,16 +58,16 @@ Result<const SchemeFormat *> ChosenFormat(std::string_view name, bool writerWant
   return format;
 }
 
-Result<ColourSet> ReadScheme(const SchemeInput &input, Console &console) {
+Result<Scheme> ReadScheme(const SchemeInput &input, Console &console) {
   Result<std::string> bytes = ReadWholeFile(input.file);
   if (!bytes) return bytes.error();
   Result<const SchemeFormat *> format =
       input.from.empty() ? DetectSchemeFormat(input.file, *bytes) : ChosenFormat(input.from, false);
   if (!format) return format.error();
   std::vector<std::string> notes;
-  Result<ColourSet> set = (*format)->read(*bytes, ReadRequest{input.file, input.name, &notes});
+  Result<Scheme> scheme = (*format)->read(*bytes, ReadRequest{input.file, input.name, &notes});
   for (const std::string &note : notes) console.err << input.file << ": note: " << note << '\n';
-  return set;
+  return scheme;
 }
 
 }  // namespace zoreva

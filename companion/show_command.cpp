@@ -50,7 +50,7 @@ std::string ColoursAsTable(const ColourSet &set, bool swatches) {
 Status Show(const ShowOptions &options, Console &console) {
   if (options.scheme.file.empty() == options.settings.empty())
     return Error{"zoreva-scheme show", 0, "give either SCHEME or --settings FILE"};
-  Result<ColourSet> set = options.settings.empty() ? ReadScheme(options.scheme, console)
+  Result<ColourSet> set = options.settings.empty() ? SchemeColours(options.scheme, console)
                                                    : ReadSettingsColours(options.settings, console);
   if (!set) return set.error();
   if (!options.svg.empty()) {
