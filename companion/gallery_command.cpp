@@ -23,7 +23,7 @@ namespace {
 struct GalleryOptions {
   std::vector<std::string> paths;
   std::string output;
-  std::string settings = "veldra.ini";
+  std::string settings;  // the apply commands name none when empty
   std::string minContrast = "4.5";
 };
 
@@ -94,7 +94,8 @@ std::string ApplyCommand(const std::string &file, const std::string &name,
   const std::filesystem::path absolute = std::filesystem::absolute(PathFromUtf8(file), failure);
   std::string command = "zoreva-scheme apply " + ShellWord(failure ? file : Utf8Of(absolute));
   if (!name.empty()) command += " --name " + ShellWord(name);
-  return command + " --settings " + ShellWord(settings);
+  if (!settings.empty()) command += " --settings " + ShellWord(settings);
+  return command;
 }
 
 bool ExtensionOfAnyFormat(const std::string &file) {
@@ -162,16 +163,16 @@ Result<GalleryContent> Gather(const GalleryOptions &options, Console &console) {
         content.problems.push_back({file, format.error().Text()});
       continue;
     }
-    Result<ColourSet> set = (*format)->read(*bytes, ReadRequest{file, "", nullptr});
-    if (!set) {
-      content.problems.push_back({file, set.error().Text()});
+    Result<Scheme> read = (*format)->read(*bytes, ReadRequest{file, "", nullptr});
+    if (!read) {
+      content.problems.push_back({file, read.error().Text()});
       continue;
     }
     GalleryScheme scheme;
-    scheme.name = Utf8Of(PathFromUtf8(file).stem());
+    scheme.name = read->name.empty() ? Utf8Of(PathFromUtf8(file).stem()) : read->name;
     scheme.file = file;
-    scheme.lightness = BackgroundLightness(*set, std::nullopt);
-    scheme.looks.push_back({"ANSI colours", *set, JudgeContrast(*set, judged, *threshold),
+    scheme.lightness = BackgroundLightness(read->set, read->roles.background);
+    scheme.looks.push_back({"ANSI colours", read->set, JudgeContrast(read->set, judged, *threshold),
                             ApplyCommand(file, "", options.settings)});
     content.schemes.push_back(std::move(scheme));
   }
@@ -193,28 +194,32 @@ Status RunGallery(const GalleryOptions &options, Console &console) {
   return WriteOutput(options.output, GalleryPage(*content), console);
 }
 
-}  // namespace
-
-void AddGalleryCommand(CLI::App &program, CommandContext &context) {
-  CLI::App *command = program.add_subcommand(
-      "gallery", "Write one HTML page showing the host's screens in every scheme found");
+void DefineGallery(CLI::App &command, CommandContext &context) {
   auto options = std::make_shared<GalleryOptions>();
-  command->add_option("PATH", options->paths, "Scheme files, and folders to search for them")
+  command.add_option("PATH", options->paths, "Scheme files, and folders to search for them.")
       ->required()
       ->type_name("");
-  AddOutputOption(*command, options->output);
+  AddOutputOption(command, options->output);
   command
-      ->add_option("--settings", options->settings,
-                   "The settings file the page's apply commands name")
-      ->type_name("FILE")
-      ->capture_default_str();
+      .add_option("--settings", options->settings,
+                  "The settings file the page's apply commands name (ZOREVA_SETTINGS when left "
+                  "out; without either the commands name none).")
+      ->type_name("FILE");
   command
-      ->add_option("--min-contrast", options->minContrast,
-                   "The lowest WCAG 2 contrast ratio a judged pair may have, 1..21")
+      .add_option("--min-contrast", options->minContrast,
+                  "The lowest WCAG 2 contrast ratio a judged pair may have, 1..21.")
       ->type_name("R")
       ->capture_default_str();
-  command->callback(
-      [options, &context] { Finish(context, RunGallery(*options, context.console)); });
+  command.callback([options, &context] { Finish(context, RunGallery(*options, context.console)); });
 }
+
+}  // namespace
+
+extern const Command kGalleryCommand{
+    "gallery",
+    "Writes one HTML page that shows the host's screens in every scheme found.",
+    DefineGallery,
+    {"zoreva-scheme gallery ~/schemes -o gallery.html",
+     "zoreva-scheme gallery dusk.itermcolors more/ -o gallery.html --settings veldra.ini"}};
 
 }  // namespace zoreva

@@ -138,18 +138,26 @@ Result<Preview> Prepare(const PreviewOptions &options, Console &console) {
   Result<double> threshold =
       ParseMinimumContrast(options.minContrast, "zoreva-scheme preview --min-contrast");
   if (!threshold) return threshold.error();
-  Result<ColourSet> set = options.settings.empty() ? ReadScheme(options.scheme, console)
-                                                   : ReadSettingsColours(options.settings, console);
-  if (!set) return set.error();
+  Scheme scheme;
+  if (options.settings.empty()) {
+    Result<Scheme> read = ReadScheme(options.scheme, console);
+    if (!read) return read.error();
+    scheme = std::move(*read);
+  } else {
+    Result<ColourSet> set = ReadSettingsColours(options.settings, console);
+    if (!set) return set.error();
+    scheme.set = *set;
+  }
   const std::vector<ColourPairIndices> judged = JudgedPairs(false);
   Preview preview;
   const std::string &file = options.settings.empty() ? options.scheme.file : options.settings;
-  const bool dark = IsDarkLightness(BackgroundLightness(*set, std::nullopt));
-  preview.heading = file + ", " + (dark ? "dark" : "light");
+  const bool dark = IsDarkLightness(BackgroundLightness(scheme.set, scheme.roles.background));
+  preview.heading = (scheme.name.empty() ? file : scheme.name + " (" + file + ")") + ", " +
+                    (dark ? "dark" : "light");
   if (!options.settings.empty()) preview.settingsPath = options.settings;
   preview.looks.push_back(
       {options.settings.empty() ? "The 16 colours as the host's 16" : "The colours in the settings",
-       *set, JudgeContrast(*set, judged, *threshold)});
+       scheme.set, JudgeContrast(scheme.set, judged, *threshold)});
   return preview;
 }
 
@@ -163,24 +171,29 @@ Status RunPreview(const PreviewOptions &options, Console &console) {
   return Done{};
 }
 
-}  // namespace
-
-void AddPreviewCommand(CLI::App &program, CommandContext &context) {
-  CLI::App *command = program.add_subcommand(
-      "preview", "Show the host's own screens in a scheme's colours, with the pairs hard to read");
+void DefinePreview(CLI::App &command, CommandContext &context) {
   auto options = std::make_shared<PreviewOptions>();
-  CLI::Option *scheme = AddSchemeInputOptions(*command, options->scheme, false);
-  AddSettingsOption(*command, options->settings, "Preview the colours saved in this settings file")
-      ->excludes(scheme);
+  AddSchemeInputOptions(command, options->scheme, false);
+  AddSettingsInsteadOfScheme(command, options->settings,
+                             "Previews the colours saved in this settings file instead of a "
+                             "scheme's.");
   command
-      ->add_option("--min-contrast", options->minContrast,
-                   "The lowest WCAG 2 contrast ratio a judged pair may have, 1..21")
+      .add_option("--min-contrast", options->minContrast,
+                  "The lowest WCAG 2 contrast ratio a judged pair may have, 1..21.")
       ->type_name("R")
       ->capture_default_str();
-  command->add_option("--svg", options->svg, "Also draw the screens into this SVG file")
+  command.add_option("--svg", options->svg, "Also draws the screens into this SVG file.")
       ->type_name("FILE");
-  command->callback(
-      [options, &context] { Finish(context, RunPreview(*options, context.console)); });
+  command.callback([options, &context] { Finish(context, RunPreview(*options, context.console)); });
 }
+
+}  // namespace
+
+extern const Command kPreviewCommand{
+    "preview",
+    "Shows the host's own screens in a scheme's colours, with the pairs that are hard to read.",
+    DefinePreview,
+    {"zoreva-scheme preview dusk.itermcolors", "zoreva-scheme preview --settings veldra.ini",
+     "zoreva-scheme preview dusk.itermcolors --svg dusk-on-the-host.svg"}};
 
 }  // namespace zoreva

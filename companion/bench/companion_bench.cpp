@@ -92,7 +92,7 @@ void GalleryFigures() {
     const std::string name =
         "scheme-" + std::to_string(i) + std::string(format->extensions.front());
     std::ofstream(folder / "schemes" / name, std::ios::binary)
-        << format->write(RandomColourSet(random));
+        << format->write(Scheme{"", RandomColourSet(random), {}});
   }
   const std::filesystem::path page = folder / "gallery.html", empty = folder / "empty.html";
   const double write = MedianRunMilliseconds(

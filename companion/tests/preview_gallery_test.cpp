@@ -98,7 +98,7 @@ TEST(PreviewTest, RefusesWhatItCannotShowWithStatusTwo) {
       {{"preview"}, "give either SCHEME or --settings FILE"},
       {{"preview", scheme, "--min-contrast", "30"}, "--min-contrast"},
       {{"preview", (folder / "none.conf").string()}, "no such file"},
-      {{"preview", scheme, "--svg", (folder / "no" / "p.svg").string()}, "cannot be opened"},
+      {{"preview", scheme, "--svg", (folder / "no" / "p.svg").string()}, "does not exist"},
   };
   for (const auto &c : cases) {
     const CompanionRun run = RunInProcess(c.arguments);
@@ -134,7 +134,7 @@ TEST(GalleryTest, OneCardPerSchemeWithItsColoursAndCommandAndTheUnreadFilesNamed
   EXPECT_EQ(faint["name"], "it's faint");
   EXPECT_EQ(reference["file"], (schemes / "deeper" / "reference.conf").string());
   EXPECT_EQ(faint["looks"][0]["apply"], "zoreva-scheme apply '" + schemes.string() +
-                                            "/it'\\''s faint.conf' --settings veldra.ini");
+                                            "/it'\\''s faint.conf'");
   // Colours in host order: the ANSI blue (#2b3f6b) is the host's colour 1.
   EXPECT_EQ(faint["looks"][0]["colours"].get<std::string>().substr(6, 6), "2b3f6b");
   EXPECT_GT(faint["looks"][0]["failing"], reference["looks"][0]["failing"]);
