@@ -1,5 +1,7 @@
 #include "scheme/formats/toml_yaml_documents.h"
 
+#include "scheme/formats/input_bounds.h"
+
 namespace zoreva {
 
 namespace {
@@ -30,6 +32,8 @@ std::string WithAsciiOnly(std::string_view bytes) {
 }  // namespace
 
 Result<toml::table> ParseToml(std::string_view bytes, const std::string &source) {
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);  // a UTF-8 byte order mark
+  if (Status bounded = CheckTomlNesting(bytes, source); !bounded) return bounded.error();
   try {
     return toml::parse(WithAsciiOnly(bytes), source);
   } catch (const toml::parse_error &error) {
@@ -39,6 +43,7 @@ Result<toml::table> ParseToml(std::string_view bytes, const std::string &source)
 }
 
 Result<YAML::Node> ParseYaml(std::string_view bytes, const std::string &source) {
+  if (Status bounded = CheckYamlNesting(bytes, source); !bounded) return bounded.error();
   try {
     return YAML::Load(std::string(bytes));
   } catch (const YAML::Exception &error) {
