@@ -38,8 +38,10 @@ Status RefuseReplacingOtherSettings(const std::string &file, const SchemeFormat 
     if (!isColour(section, key))
       return Error{file, 0,
                    "it holds other settings (" + (section.empty() ? "" : "[" + section + "] ") +
-                       key + " ...) that -o would take away; to write only the colours into it, "
-                       "use: zoreva-scheme apply SCHEME --settings " + file};
+                       key +
+                       " ...) that -o would take away; to write only the colours into it, "
+                       "use: zoreva-scheme apply SCHEME --settings " +
+                       file};
   }
   return Done{};
 }

@@ -6,6 +6,7 @@
 
 #include "scheme/formats/colour_collector.h"
 #include "scheme/formats/format_list.h"
+#include "scheme/formats/input_bounds.h"
 #include "scheme/formats/text_lines.h"
 
 namespace zoreva {
@@ -53,6 +54,7 @@ bool LooksLikeGhostty(std::string_view bytes) {
 }
 
 Result<ColourSet> ReadGhostty(std::string_view bytes, const ReadRequest &request) {
+  if (Status text = RefuseWideText(bytes, request.source); !text) return text.error();
   ColourCollector colours(request.source, [](int ansi) { return AnsiKeyName("palette = ", ansi); });
   for (const TextLine &line : TrimmedLines(bytes)) {
     if (!IsSetting(line.text)) continue;

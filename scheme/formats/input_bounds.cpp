@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "common/text.h"
+
 namespace zoreva {
 
 namespace {
@@ -53,9 +55,17 @@ struct Cursor {
   }
 };
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 }  // namespace
+
+Status RefuseWideText(std::string_view bytes, const std::string &source) {
+  const std::string_view encoding = WideEncoding(bytes);
+  if (encoding.empty()) return Done{};
+  return Error{source, 0,
+               "it is " + std::string(encoding) +
+                   " text; this format is read as UTF-8: save the file as UTF-8"};
+}
 
 Status CheckJsonNesting(std::string_view bytes, const std::string &source) {
   Cursor cursor{bytes};
@@ -93,7 +103,7 @@ Status CheckTomlNesting(std::string_view bytes, const std::string &source) {
   while (!cursor.Done()) {
     const char c = cursor.Peek();
     if (lineStart && open.empty()) {
-      if (IsBlank(c)) {
+      if (IsSpace(c)) {
         cursor.Step();
         continue;
       }
@@ -141,12 +151,6 @@ Status CheckTomlNesting(std::string_view bytes, const std::string &source) {
   return Done{};
 }
 
-namespace {
-
-bool IsYamlBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
-
-}  // namespace
-
 // Block collections nest by indentation: each line opens one at its indent, and each further
 // "- " or "? " on it ("- - x") one at its column; a later line closes those at or beyond
 // its own indent. Flow collections nest by brackets. The text of quoted and block scalars
@@ -183,9 +187,9 @@ Status CheckYamlNesting(std::string_view bytes, const std::string &source) {
     while (!cursor.Done() && cursor.Peek() != '\n') {
       const char c = cursor.Peek();
       const char next = cursor.Peek(1);
-      const bool separated = IsYamlBlank(next) || next == '\n' || next == '\0';
+      const bool separated = IsSpace(next) || next == '\n' || next == '\0';
       const std::size_t column = cursor.at - lineStart;
-      if (IsYamlBlank(c)) {
+      if (IsSpace(c)) {
         afterBlank = true;
         cursor.Step();
         continue;
@@ -207,7 +211,7 @@ Status CheckYamlNesting(std::string_view bytes, const std::string &source) {
         while (cursor.Peek(end) != '\0' &&
                std::string_view("+-0123456789").find(cursor.Peek(end)) != std::string_view::npos)
           ++end;
-        while (IsYamlBlank(cursor.Peek(end))) ++end;
+        while (IsSpace(cursor.Peek(end))) ++end;
         const char after = cursor.Peek(end);
         if (after == '\n' || after == '\0' || after == '#') {
           inBlockScalar = true;

@@ -18,6 +18,10 @@ namespace zoreva {
 // of a dotted key in TOML, block and flow collections in YAML.
 constexpr int kNestingLimit = 64;
 
+// Refuses UTF-16 or UTF-32 text, naming its encoding, for the formats that are read as
+// UTF-8: read as bytes it would seem to hold nothing at all.
+Status RefuseWideText(std::string_view bytes, const std::string &source);
+
 Status CheckJsonNesting(std::string_view bytes, const std::string &source);
 Status CheckTomlNesting(std::string_view bytes, const std::string &source);
 Status CheckYamlNesting(std::string_view bytes, const std::string &source);

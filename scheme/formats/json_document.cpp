@@ -1,10 +1,10 @@
 #include "scheme/formats/json_document.h"
 
-#include "scheme/formats/input_bounds.h"
-
 #include <algorithm>
 #include <iterator>
 #include <vector>
+
+#include "scheme/formats/input_bounds.h"
 
 namespace zoreva {
 
@@ -87,6 +87,7 @@ Status JsonDocument::RefuseRepeated(const json::json_pointer &pointer,
 }
 
 Result<JsonDocument> ReadJsonDocument(std::string_view bytes, const std::string &source) {
+  if (Status text = RefuseWideText(bytes, source); !text) return text.error();
   if (Status bounded = CheckJsonNesting(bytes, source); !bounded) return bounded.error();
   JsonDocument document;
   int lineEnds = 0;
@@ -99,8 +100,8 @@ Result<JsonDocument> ReadJsonDocument(std::string_view bytes, const std::string 
   std::vector<Container> open;
   std::size_t lastMember = 0;
   const auto newPlace = [&](std::size_t parent, std::string name, int line) {
-    const auto [entry, added] = document.children.emplace(
-        std::pair(parent, std::move(name)), document.places.size());
+    const auto [entry, added] =
+        document.children.emplace(std::pair(parent, std::move(name)), document.places.size());
     if (added)
       document.places.push_back({line, 0});
     else if (document.places[entry->second].repeatedLine == 0)

@@ -4,6 +4,7 @@
 
 #include "scheme/formats/colour_collector.h"
 #include "scheme/formats/format_list.h"
+#include "scheme/formats/input_bounds.h"
 #include "scheme/formats/text_lines.h"
 
 namespace zoreva {
@@ -22,6 +23,7 @@ bool LooksLikeKitty(std::string_view bytes) {
 }
 
 Result<ColourSet> ReadKitty(std::string_view bytes, const ReadRequest &request) {
+  if (Status text = RefuseWideText(bytes, request.source); !text) return text.error();
   ColourCollector colours(request.source, [](int ansi) { return AnsiKeyName("color", ansi); });
   for (const TextLine &line : TrimmedLines(bytes)) {
     if (!IsSetting(line.text)) continue;

@@ -33,6 +33,7 @@ std::string WithAsciiOnly(std::string_view bytes) {
 
 Result<toml::table> ParseToml(std::string_view bytes, const std::string &source) {
   if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);  // a UTF-8 byte order mark
+  if (Status text = RefuseWideText(bytes, source); !text) return text.error();
   if (Status bounded = CheckTomlNesting(bytes, source); !bounded) return bounded.error();
   try {
     return toml::parse(WithAsciiOnly(bytes), source);
@@ -43,6 +44,7 @@ Result<toml::table> ParseToml(std::string_view bytes, const std::string &source)
 }
 
 Result<YAML::Node> ParseYaml(std::string_view bytes, const std::string &source) {
+  if (Status text = RefuseWideText(bytes, source); !text) return text.error();
   if (Status bounded = CheckYamlNesting(bytes, source); !bounded) return bounded.error();
   try {
     return YAML::Load(std::string(bytes));

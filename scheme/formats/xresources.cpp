@@ -9,6 +9,7 @@
 
 #include "scheme/formats/colour_collector.h"
 #include "scheme/formats/format_list.h"
+#include "scheme/formats/input_bounds.h"
 #include "scheme/formats/text_lines.h"
 
 namespace zoreva {
@@ -115,6 +116,7 @@ class Preprocessor {
 };
 
 Result<ColourSet> ReadXresources(std::string_view bytes, const ReadRequest &request) {
+  if (Status text = RefuseWideText(bytes, request.source); !text) return text.error();
   ColourCollector colours(request.source, [](int ansi) { return AnsiKeyName("color", ansi); });
   Preprocessor preprocessor(request.source);
   for (const TextLine &line : TrimmedLines(bytes)) {
