@@ -9,7 +9,7 @@
 namespace zoreva {
 
 CLI::Option *AddOutputOption(CLI::App &command, std::string &file) {
-  return command.add_option("-o,--output", file, "Write to this file instead of standard output")
+  return command.add_option("-o,--output", file, "Writes to this file instead of standard output.")
       ->type_name("OUT");
 }
 
