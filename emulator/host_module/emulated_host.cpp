@@ -96,7 +96,11 @@ bool EmulatedHost::NextKey(u16 *key) {
   while (!quitting_) {
     const TerminalEvent event = terminal_.Read();
     switch (event.kind) {
-      case TerminalEvent::Kind::kKey: *key = event.key; return true;
+      case TerminalEvent::Kind::kKey:
+        // While the window is too small to show the screen, a key would act unseen.
+        if (!ScreenFits()) break;
+        *key = event.key;
+        return true;
       case TerminalEvent::Kind::kResize:
         painter_.Forget();
         Present();
@@ -142,10 +146,15 @@ void EmulatedHost::Redraw() {
   Present();
 }
 
+bool EmulatedHost::ScreenFits() {
+  const std::optional<TerminalSize> size = terminal_.Size();
+  return !size || (size->columns >= Screen::kWidth && size->rows >= Screen::kHeight);
+}
+
 void EmulatedHost::Present() {
   if (!terminal_.IsOpen()) return;
   const std::optional<TerminalSize> size = terminal_.Size();
-  if (size && (size->columns < Screen::kWidth || size->rows < Screen::kHeight)) {
+  if (!ScreenFits()) {
     // One line instead of a screen that would wrap; the screen comes back when it grows.
     if (noticeShownFor_ == size) return;
     noticeShownFor_ = size;
