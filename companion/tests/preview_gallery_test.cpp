@@ -133,8 +133,8 @@ TEST(GalleryTest, OneCardPerSchemeWithItsColoursAndCommandAndTheUnreadFilesNamed
   const nlohmann::json &faint = data["schemes"][0], &reference = data["schemes"][1];
   EXPECT_EQ(faint["name"], "it's faint");
   EXPECT_EQ(reference["file"], (schemes / "deeper" / "reference.conf").string());
-  EXPECT_EQ(faint["looks"][0]["apply"], "zoreva-scheme apply '" + schemes.string() +
-                                            "/it'\\''s faint.conf'");
+  EXPECT_EQ(faint["looks"][0]["apply"],
+            "zoreva-scheme apply '" + schemes.string() + "/it'\\''s faint.conf'");
   // Colours in host order: the ANSI blue (#2b3f6b) is the host's colour 1.
   EXPECT_EQ(faint["looks"][0]["colours"].get<std::string>().substr(6, 6), "2b3f6b");
   EXPECT_GT(faint["looks"][0]["failing"], reference["looks"][0]["failing"]);
