@@ -1,11 +1,10 @@
 #include "settings/settings_file.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "common/text.h"
+#include "settings/file_read.h"
 #include "settings/file_replace.h"
 
 namespace zoreva {
@@ -36,6 +35,11 @@ Error Refusal(std::string message) { return Error{"", 0, std::move(message)}; }
 }  // namespace
 
 Result<SettingsText> SettingsText::Parse(std::string bytes, std::string source) {
+  if (const std::string_view encoding = WideEncoding(bytes); !encoding.empty())
+    return Error{std::move(source), 0,
+                 "it is " + std::string(encoding) +
+                     " text, which the host does not read as its settings; save it as 8-bit "
+                     "text (UTF-8 or the host's code page)"};
   if (const std::size_t nul = bytes.find('\0'); nul != std::string::npos) {
     const auto line = 1 + std::count(bytes.begin(), bytes.begin() + nul, '\n');
     return Error{
@@ -75,7 +79,11 @@ void SettingsText::Index() {
         if (keyBegin < keyEnd) {
           line.kind = LineKind::kKey;
           line.name = bytes_.substr(keyBegin, keyEnd - keyBegin);
-          std::tie(line.valueBegin, line.valueEnd) = Trimmed(bytes_, equals + 1, last);
+          // A lone CR ends the value: the host's number reading stops there, and editors
+          // show what follows as a line of its own, which an edit keeps.
+          const std::size_t loneCr = bytes_.find('\r', equals + 1);
+          std::tie(line.valueBegin, line.valueEnd) =
+              Trimmed(bytes_, equals + 1, std::min(last, loneCr));
           if (line.valueBegin == line.valueEnd) {  // an empty value goes after the spaces
             line.valueBegin = equals + 1;
             while (line.valueBegin < line.contentEnd &&
@@ -127,6 +135,16 @@ std::optional<std::string> SettingsText::Value(std::string_view section,
   if (!line) return std::nullopt;
   const Line &found = lines_[*line];
   return bytes_.substr(found.valueBegin, found.valueEnd - found.valueBegin);
+}
+
+std::vector<std::pair<std::string, std::string>> SettingsText::Keys() const {
+  std::vector<std::pair<std::string, std::string>> keys;
+  std::string section;
+  for (const Line &line : lines_) {
+    if (line.kind == LineKind::kSection) section = line.name;
+    if (line.kind == LineKind::kKey) keys.emplace_back(section, line.name);
+  }
+  return keys;
 }
 
 std::string_view SettingsText::LineEndNear(std::size_t line) const {
@@ -206,14 +224,19 @@ Result<SettingsText> ReadSettingsFile(const std::filesystem::path &path) {
   const std::string name = SettingsFileName(path);
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::status(path, error);
+  // A link to nothing names the file a save creates.
   if (status.type() == std::filesystem::file_type::not_found) return SettingsText::Parse("", name);
   if (error) return Error{name, 0, "it cannot be read: " + error.message()};
   if (status.type() == std::filesystem::file_type::directory)
     return Error{name, 0, "it is a folder, not a settings file"};
-  std::ifstream file(path, std::ios::binary);
-  std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  if (!file.is_open() || file.bad()) return Error{name, 0, "it cannot be read"};
-  return SettingsText::Parse(std::move(bytes), name);
+  if (status.type() != std::filesystem::file_type::regular)
+    return Error{
+        name, 0,
+        "it is " + FileKindName(status.type()) +
+            ", not a regular file, so it is neither read nor written as the settings file"};
+  Result<std::string> bytes = ReadFileBounded(path, name, kSettingsFileLimit);
+  if (!bytes) return bytes.error();
+  return SettingsText::Parse(std::move(*bytes), name);
 }
 
 Result<bool> UpdateSettingsFile(const std::filesystem::path &path,
@@ -225,16 +248,21 @@ Result<bool> UpdateSettingsFile(const std::filesystem::path &path,
             SettingsText::CheckAssignment(assignment.section, assignment.key, assignment.value);
         !check)
       return Error{name, 0, check.error().message};
-  Result<SettingsText> text = ReadSettingsFile(path);
-  if (!text) return text.error();
-  bool changed = false;
-  for (const SettingAssignment &assignment : assignments)
-    changed |= text->Set(assignment.section, assignment.key, assignment.value);
-  if (changed)
-    if (Status replaced = ReplaceFileAtomically(path, text->Bytes()); !replaced)
-      return replaced.error();
-  if (updated) *updated = std::move(*text);
-  return changed;
+  // Made again on the file's new text when another program changed it meanwhile.
+  const FileEdit edit = [&](const std::string &current) -> Result<std::optional<std::string>> {
+    Result<SettingsText> text = SettingsText::Parse(current, name);
+    if (!text) return text.error();
+    bool changed = false;
+    for (const SettingAssignment &assignment : assignments)
+      changed |= text->Set(assignment.section, assignment.key, assignment.value);
+    if (!changed) return std::optional<std::string>();
+    return std::optional<std::string>(text->Bytes());
+  };
+  std::string final;
+  Result<bool> changed = EditFileSafely(path, edit, &final);
+  if (!changed) return changed.error();
+  if (updated) *updated = std::move(*SettingsText::Parse(std::move(final), name));
+  return *changed;
 }
 
 }  // namespace zoreva
