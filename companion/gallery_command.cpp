@@ -144,7 +144,7 @@ Result<GalleryContent> Gather(const GalleryOptions &options, Console &console) {
   if (!threshold) return threshold.error();
   GalleryContent content;
   content.threshold = *threshold;
-  const std::vector<ColourPairIndices> judged = JudgedPairs(false);
+  const std::vector<JudgedPair> judged = JudgedPairs(false);
   const std::vector<Candidate> candidates = Candidates(options.paths);
   Progress progress(console, candidates.size());
   for (std::size_t i = 0; i < candidates.size(); ++i) {
@@ -172,8 +172,10 @@ Result<GalleryContent> Gather(const GalleryOptions &options, Console &console) {
     scheme.name = read->name.empty() ? Utf8Of(PathFromUtf8(file).stem()) : read->name;
     scheme.file = file;
     scheme.lightness = BackgroundLightness(read->set, read->roles.background);
-    scheme.looks.push_back({"ANSI colours", read->set, JudgeContrast(read->set, judged, *threshold),
-                            ApplyCommand(file, "", options.settings)});
+    scheme.looks.push_back(
+        {"ANSI colours", read->set,
+         JudgeContrast(read->set, judged, {ContrastMethod::kWcag, *threshold, kWcagRule.nonText}),
+         ApplyCommand(file, "", options.settings)});
     content.schemes.push_back(std::move(scheme));
   }
   progress.Step(candidates.size());

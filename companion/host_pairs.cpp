@@ -32,15 +32,14 @@ std::vector<JudgedPair> JudgedPairs(bool everyPair) {
   }
   for (const HostColourPair &drawn : host_colours::kAllDrawnPairs) {
     const ColourPairIndices pair{drawn.foreground, drawn.background};
-    if (drawn.judged && std::none_of(pairs.begin(), pairs.end(), [&](const JudgedPair &listed) {
-          return listed.pair == pair;
-        }))
+    if (drawn.judged && std::none_of(pairs.begin(), pairs.end(),
+                                     [&](const JudgedPair &listed) { return listed.pair == pair; }))
       pairs.push_back({pair, KindOf(pair, true)});
   }
   return pairs;
 }
 
-std::vector<std::string> PairUses(const ColourPairIndices &pair) {
+std::vector<std::string> PairUseList(const ColourPairIndices &pair) {
   std::vector<std::string> uses;
   for (const HostColourPair &drawn : host_colours::kAllDrawnPairs)
     if (drawn.foreground == pair.foreground && drawn.background == pair.background)
@@ -48,9 +47,9 @@ std::vector<std::string> PairUses(const ColourPairIndices &pair) {
   return uses;
 }
 
-std::string PairUsesText(const ColourPairIndices &pair) {
+std::string PairUses(const ColourPairIndices &pair) {
   std::string text;
-  for (const std::string &use : PairUses(pair)) text += (text.empty() ? "" : "; ") + use;
+  for (const std::string &use : PairUseList(pair)) text += (text.empty() ? "" : "; ") + use;
   return text;
 }
 

@@ -13,8 +13,8 @@ namespace zoreva {
 std::vector<JudgedPair> JudgedPairs(bool everyPair);
 // What the host draws in the pair, one entry per use ("dialog: frame", ...); empty for a pair
 // it never draws.
-std::vector<std::string> PairUses(const ColourPairIndices &pair);
+std::vector<std::string> PairUseList(const ColourPairIndices &pair);
 // The uses joined by "; ".
-std::string PairUsesText(const ColourPairIndices &pair);
+std::string PairUses(const ColourPairIndices &pair);
 
 }  // namespace zoreva

@@ -51,7 +51,7 @@ std::string Verdict(const ContrastReport &report) {
   int judged = 0;
   for (const PairContrast &pair : report.pairs) judged += pair.judged;
   std::ostringstream text;
-  text << failing << " of " << judged << " judged pairs below " << report.threshold;
+  text << failing << " of " << judged << " judged pairs below " << report.rule.text;
   return text.str();
 }
 
@@ -148,7 +148,7 @@ Result<Preview> Prepare(const PreviewOptions &options, Console &console) {
     if (!set) return set.error();
     scheme.set = *set;
   }
-  const std::vector<ColourPairIndices> judged = JudgedPairs(false);
+  const std::vector<JudgedPair> judged = JudgedPairs(false);
   Preview preview;
   const std::string &file = options.settings.empty() ? options.scheme.file : options.settings;
   const bool dark = IsDarkLightness(BackgroundLightness(scheme.set, scheme.roles.background));
@@ -157,7 +157,8 @@ Result<Preview> Prepare(const PreviewOptions &options, Console &console) {
   if (!options.settings.empty()) preview.settingsPath = options.settings;
   preview.looks.push_back(
       {options.settings.empty() ? "The 16 colours as the host's 16" : "The colours in the settings",
-       scheme.set, JudgeContrast(scheme.set, judged, *threshold)});
+       scheme.set,
+       JudgeContrast(scheme.set, judged, {ContrastMethod::kWcag, *threshold, kWcagRule.nonText})});
   return preview;
 }
 

@@ -52,10 +52,10 @@ inline constexpr HostColourPair kNoticeKeyLabel{4, 3, "notice box: key labels"};
 inline constexpr HostColourPair kShadow{8, 0, "shadow under boxes", HostPairKind::kNonText, false};
 
 inline constexpr std::array kDrawnPairs = {
-    kDesktopText,  kDesktopLabel,    kDesktopQuiet,   kTopLineText, kTopLineMark,     kStatusLine, kDialogText,
-    kDialogFrame,  kDialogHotLetter, kListText,       kSelection,   kIdleSelection,   kField,
-    kFocusedField, kButton,          kButtonKeyLabel, kMessageText, kMessageKeyLabel, kNoticeFrame,
-    kNoticeText,   kNoticeKeyLabel,  kShadow};
+    kDesktopText, kDesktopLabel, kDesktopQuiet,    kTopLineText,    kTopLineMark, kStatusLine,
+    kDialogText,  kDialogFrame,  kDialogHotLetter, kListText,       kSelection,   kIdleSelection,
+    kField,       kFocusedField, kButton,          kButtonKeyLabel, kMessageText, kMessageKeyLabel,
+    kNoticeFrame, kNoticeText,   kNoticeKeyLabel,  kShadow};
 
 // The main screen's palette samples: colour `index` as a background under its name, and as
 // a text colour on black.

@@ -77,9 +77,7 @@ double ContrastRule::LuminanceOf(Rgb colour) const {
   return method == ContrastMethod::kWcag ? RelativeLuminance(colour) : ApcaLuminance(colour);
 }
 
-std::string_view MethodKey(ContrastMethod method) {
-  return kMethods[static_cast<int>(method)].key;
-}
+std::string_view MethodKey(ContrastMethod method) { return kMethods[static_cast<int>(method)].key; }
 std::string_view MethodName(ContrastMethod method) {
   return kMethods[static_cast<int>(method)].name;
 }
@@ -100,9 +98,9 @@ Result<double> ParseMinimumContrast(std::string_view text, std::string_view sour
   const auto [stop, problem] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
   const std::string quoted = "\"" + std::string(text) + "\"";
   if (text.empty() || problem != std::errc() || stop != end || !std::isfinite(value))
-    return Error{std::string(source), 0,
-                 "the minimum contrast " + quoted + " is not a number such as " +
-                     (wcag ? "4.5" : "75")};
+    return Error{
+        std::string(source), 0,
+        "the minimum contrast " + quoted + " is not a number such as " + (wcag ? "4.5" : "75")};
   if (value < lowest || value > highest)
     return Error{std::string(source), 0,
                  "the minimum contrast " + quoted +
@@ -115,9 +113,9 @@ std::vector<PairContrast> ContrastReport::Failing() const {
   std::vector<PairContrast> failing;
   for (const PairContrast &pair : pairs)
     if (pair.judged && !pair.passes) failing.push_back(pair);
-  std::stable_sort(failing.begin(), failing.end(), [](const PairContrast &a, const PairContrast &b) {
-    return a.Shortfall() > b.Shortfall();
-  });
+  std::stable_sort(
+      failing.begin(), failing.end(),
+      [](const PairContrast &a, const PairContrast &b) { return a.Shortfall() > b.Shortfall(); });
   return failing;
 }
 

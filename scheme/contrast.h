@@ -76,11 +76,11 @@ struct JudgedPair {
 struct PairContrast {
   ColourPairIndices pair;
   double wcag = 1, apca = 0;
-  double measured = 1;     // in the rule's unit: wcag, or the size of apca
-  bool judged = false;     // the pair counts for the verdict
+  double measured = 1;  // in the rule's unit: wcag, or the size of apca
+  bool judged = false;  // the pair counts for the verdict
   PairKind kind = PairKind::kText;
-  double threshold = 0;    // the rule's minimum for this kind
-  bool passes = false;     // measured meets the threshold (judged or not)
+  double threshold = 0;  // the rule's minimum for this kind
+  bool passes = false;   // measured meets the threshold (judged or not)
   double Shortfall() const { return passes ? 0 : threshold - measured; }
 };
 

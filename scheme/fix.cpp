@@ -1,7 +1,9 @@
 #include "scheme/fix.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <string>
 
 #include "scheme/oklab.h"
 
@@ -39,6 +41,7 @@ namespace {
 
 constexpr int kChromaSearchSteps = 18;
 constexpr double kShortfallTie = 1e-9, kCostTie = 1e-12;
+constexpr int kCoarseStride = 6;
 
 struct Candidate {
   Rgb colour;
@@ -105,8 +108,7 @@ bool Holds(const Model &model, const Constraint &constraint, const Candidate &on
       return model.rule.Measure(one.luminance, other.luminance) >= constraint.threshold;
     case Constraint::kDistinct:
       return SquaredDistance(one.lab, other.lab) >= kJustNoticeable * kJustNoticeable;
-    case Constraint::kOrder:
-      return one.lab.lightness > other.lab.lightness;
+    case Constraint::kOrder: return one.lab.lightness > other.lab.lightness;
   }
   return false;
 }
@@ -138,6 +140,9 @@ struct Search {
   bool found = false;
   // Per colour: what each of its alive values adds to the shortfall bound (see Tighten).
   std::array<std::vector<double>, kColourCount> adds;
+
+  // Every stride-th value (cheapest first) is tried: 1 for the whole line.
+  int stride = 1;
 
   Search(const Model &model, bool seekingFullFix, long budget)
       : model(model), seekingFullFix(seekingFullFix), budget(budget) {}
@@ -195,10 +200,10 @@ struct Search {
       } else if (constraint.kind == Constraint::kPair) {
         std::vector<double> &settled = level.settled[colour];
         for (int number : level.alive[colour])
-          settled[number] += std::max(
-              0.0, constraint.threshold - Measure(constraint, colour,
-                                                  CandidateOf(colour, number).luminance,
-                                                  fixed.luminance));
+          settled[number] +=
+              std::max(0.0, constraint.threshold - Measure(constraint, colour,
+                                                           CandidateOf(colour, number).luminance,
+                                                           fixed.luminance));
         work += static_cast<long>(level.alive[colour].size());
       }
     }
@@ -222,7 +227,8 @@ struct Search {
       if (!Open(partner)) continue;
       const Constraint &pair = model.constraints[index];
       if (Owns(pair, colour))
-        shortfall += std::max(0.0, pair.threshold - BestMeasure(pair, colour, luminance, level, partner));
+        shortfall +=
+            std::max(0.0, pair.threshold - BestMeasure(pair, colour, luminance, level, partner));
     }
     return shortfall;
   }
@@ -233,8 +239,9 @@ struct Search {
     for (const Constraint &pair : model.constraints)
       if (pair.kind == Constraint::kPair && pair.soft && !Open(pair.one) && !Open(pair.other))
         shortfall += std::max(
-            0.0, pair.threshold - model.rule.Measure(CandidateOf(pair.one, value[pair.one]).luminance,
-                                                     CandidateOf(pair.other, value[pair.other]).luminance));
+            0.0, pair.threshold -
+                     model.rule.Measure(CandidateOf(pair.one, value[pair.one]).luminance,
+                                        CandidateOf(pair.other, value[pair.other]).luminance));
     return shortfall;
   }
 
@@ -394,7 +401,7 @@ struct Search {
       value[colour] = 0;
       const int count = static_cast<int>(model.candidates[colour].size());
       root.alive[colour].clear();
-      for (int number = 0; number < count; ++number) root.alive[colour].push_back(number);
+      for (int number = 0; number < count; number += stride) root.alive[colour].push_back(number);
       root.settled[colour].assign(count, 0);
     }
     for (int constant = 0; constant < kColourCount; ++constant)
@@ -418,7 +425,8 @@ Model BuildModel(const ColourSet &set, std::span<const JudgedPair> judged, const
       model.fixedShortfall += pair.Shortfall();
       continue;
     }
-    if (!pair.passes) model.movable[pair.pair.foreground] = model.movable[pair.pair.background] = true;
+    if (!pair.passes)
+      model.movable[pair.pair.foreground] = model.movable[pair.pair.background] = true;
     model.constraints.push_back({Constraint::kPair, pair.pair.foreground, pair.pair.background,
                                  pair.threshold, !pair.passes});
   }
@@ -434,8 +442,8 @@ Model BuildModel(const ColourSet &set, std::span<const JudgedPair> judged, const
     if (!model.movable[normal] && !model.movable[bright]) continue;
     if (lab[normal].lightness == lab[bright].lightness) continue;
     const bool brightLighter = lab[bright].lightness > lab[normal].lightness;
-    model.constraints.push_back({Constraint::kOrder, brightLighter ? bright : normal,
-                                 brightLighter ? normal : bright});
+    model.constraints.push_back(
+        {Constraint::kOrder, brightLighter ? bright : normal, brightLighter ? normal : bright});
   }
   for (int index = 0; index < static_cast<int>(model.constraints.size()); ++index) {
     const Constraint &constraint = model.constraints[index];
@@ -468,6 +476,17 @@ Model BuildModel(const ColourSet &set, std::span<const JudgedPair> judged, const
 
 }  // namespace
 
+Result<double> ParseMaxChange(std::string_view text, std::string_view source) {
+  double value = 0;
+  const char *end = text.data() + text.size();
+  const auto [stop, problem] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
+  if (text.empty() || problem != std::errc() || stop != end || !(value >= 0 && value <= 1))
+    return Error{std::string(source), 0,
+                 "the largest change \"" + std::string(text) +
+                     "\" is not an OKLab distance from 0 to 1, such as 0.22"};
+  return value;
+}
+
 std::vector<Rgb> LightnessLine(Rgb colour, int steps) {
   const Oklch origin = ToOklch(OklabOf(colour));
   const HueLine hue{origin.chroma, std::cos(origin.hue), std::sin(origin.hue)};
@@ -499,14 +518,23 @@ FixResult FixContrast(const ColourSet &set, std::span<const JudgedPair> judged,
   bool proven = !full.outOfBudget;
   std::array<int, kColourCount> chosen = full.best;
   if (!full.found) {
-    // No full fix: the least shortfall, from the input, which keeps every rule.
-    Search least(model, false, std::max(0L, rules.searchBudget - full.work));
-    least.found = true;
-    least.bestScore = {model.fixedShortfall, 0};
+    // No full fix: the least shortfall. The input keeps every rule, so the search starts with
+    // it as the best set; a search over every few values of each line first finds a good set
+    // soon, which lets the search over all values cut far more.
+    Search coarse(model, false, std::max(0L, rules.searchBudget - full.work) / 4);
+    coarse.stride = kCoarseStride;
+    coarse.found = true;
+    coarse.bestScore = {model.fixedShortfall, 0};
     for (const Constraint &pair : model.constraints)
       if (pair.kind == Constraint::kPair && pair.soft)
-        least.bestScore.shortfall += PairShortfall(model, pair, model.candidates[pair.one][0].luminance,
-                                                   model.candidates[pair.other][0].luminance);
+        coarse.bestScore.shortfall +=
+            PairShortfall(model, pair, model.candidates[pair.one][0].luminance,
+                          model.candidates[pair.other][0].luminance);
+    coarse.Run();
+    Search least(model, false, std::max(0L, rules.searchBudget - full.work - coarse.work));
+    least.found = true;
+    least.bestScore = coarse.bestScore;
+    least.best = coarse.best;
     least.Run();
     chosen = least.best;
     proven = proven && !least.outOfBudget;

@@ -29,7 +29,7 @@ struct FixRules {
   double maxChange = kDefaultMaxChange;
   int lightnessSteps = kLightnessSteps;
   // Candidate comparisons the search may spend before it settles for the best set found.
-  long searchBudget = 40'000'000;
+  long searchBudget = 25'000'000;
 };
 
 struct ColourChange {
@@ -50,6 +50,9 @@ struct FixResult {
 
 FixResult FixContrast(const ColourSet &set, std::span<const JudgedPair> judged,
                       const FixRules &rules);
+
+// A --max-change value as the user writes it: a plain decimal OKLab distance from 0 to 1.
+Result<double> ParseMaxChange(std::string_view text, std::string_view source);
 
 // The 8-bit colours a colour reaches by lightness moves alone, from black to white, darkest
 // first; the colour itself among them.

@@ -24,18 +24,23 @@ std::string Format(const char *format, auto... values) {
 std::string Escaped(std::string_view text) {
   std::string out;
   for (char c : text) {
-    if (c == '&') out += "&amp;";
-    else if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else out += c;
+    if (c == '&')
+      out += "&amp;";
+    else if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else
+      out += c;
   }
   return out;
 }
 
 std::string Text(int x, int y, int size, std::string_view text, const char *anchor = "start",
                  const char *fill = kInk) {
-  return Format("<text x=\"%d\" y=\"%d\" font-size=\"%d\" fill=\"%s\" text-anchor=\"%s\">%s</text>\n",
-                x, y, size, fill, anchor, Escaped(text).c_str());
+  return Format(
+      "<text x=\"%d\" y=\"%d\" font-size=\"%d\" fill=\"%s\" text-anchor=\"%s\">%s</text>\n", x, y,
+      size, fill, anchor, Escaped(text).c_str());
 }
 
 std::string Header(int width, int height) {
@@ -99,22 +104,22 @@ std::string ContrastPicture(const ColourSet &set, const ContrastReport &report, 
   }
   const std::string title = "Contrast (" + method + "): text colour down, background across";
   const std::string thresholds =
-      Format("Judged by %s: text at least %g, frames and other lines at least %g.",
-             method.c_str(), rule.text, rule.nonText);
+      Format("Judged by %s: text at least %g, frames and other lines at least %g.", method.c_str(),
+             rule.text, rule.nonText);
   const std::string legend[] = {"dashed frame: a judged pair that meets its threshold",
                                 "thick red frame with a corner: a judged pair below it",
                                 "no frame: a pair the host does not judge"};
-  const std::string summary =
-      Format("%zu judged pair%s below %s threshold%s", failing.size(),
-             failing.size() == 1 ? "" : "s", failing.size() == 1 ? "its" : "their",
-             failing.empty() ? "" : ", farthest short first:");
+  const std::string summary = Format(
+      "%zu judged pair%s below %s threshold%s", failing.size(), failing.size() == 1 ? "" : "s",
+      failing.size() == 1 ? "its" : "their", failing.empty() ? "" : ", farthest short first:");
 
   const int tableLeft = kMargin + kRowLabel, tableTop = kMargin + 3 * kLineHeight + kColumnLabel;
   const int legendTop = tableTop + kColourCount * kCellHeight + kLineHeight + 8;
   const int listTop = legendTop + 4 * kLineHeight;
   int width = tableLeft + kColourCount * kCellWidth + kMargin;
   for (const std::string &line : lines)
-    width = std::max(width, kMargin + 12 + static_cast<int>(std::ceil(EstimatedTextWidth(line, 12))));
+    width =
+        std::max(width, kMargin + 12 + static_cast<int>(std::ceil(EstimatedTextWidth(line, 12))));
   for (const std::string &line : {title, thresholds})
     width = std::max(width, kMargin + static_cast<int>(std::ceil(EstimatedTextWidth(line, 14))));
   const int height = listTop + static_cast<int>(lines.size()) * kLineHeight + kMargin;
@@ -125,8 +130,8 @@ std::string ContrastPicture(const ColourSet &set, const ContrastReport &report, 
   for (int i = 0; i < kColourCount; ++i) {
     out += Text(tableLeft + i * kCellWidth + kCellWidth / 2, tableTop - 8, 11, std::to_string(i),
                 "middle");
-    out += Text(tableLeft - 6, tableTop + i * kCellHeight + kCellHeight / 2 + 4, 11, Named(i),
-                "end");
+    out +=
+        Text(tableLeft - 6, tableTop + i * kCellHeight + kCellHeight / 2 + 4, 11, Named(i), "end");
   }
   for (const PairContrast &pair : report.pairs) {
     const int x = tableLeft + pair.pair.background * kCellWidth;

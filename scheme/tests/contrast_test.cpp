@@ -98,13 +98,13 @@ TEST(MinimumContrastTest, AcceptsValuesWithinTheMethodsRangeAndRefusesTheRest) {
   };
   constexpr ContrastMethod kWcag = ContrastMethod::kWcag, kApca = ContrastMethod::kApca;
   const Case cases[] = {
-      {"4.5", kWcag, true, 4.5},  {"1", kWcag, true, 1},      {"21", kWcag, true, 21},
-      {"7.0", kWcag, true, 7},    {"0.99", kWcag, false},     {"21.01", kWcag, false},
-      {"-4.5", kWcag, false},     {"nan", kWcag, false},      {"inf", kWcag, false},
-      {"4.5x", kWcag, false},     {"", kWcag, false},         {" 4.5", kWcag, false},
-      {"4,5", kWcag, false},      {"1e1", kWcag, false},      {"infinity", kWcag, false},
-      {"1e400", kWcag, false},    {"75", kApca, true, 75},    {"108", kApca, true, 108},
-      {"60.5", kApca, true, 60.5}, {"75", kWcag, false},      {"109", kApca, false},
+      {"4.5", kWcag, true, 4.5},   {"1", kWcag, true, 1},   {"21", kWcag, true, 21},
+      {"7.0", kWcag, true, 7},     {"0.99", kWcag, false},  {"21.01", kWcag, false},
+      {"-4.5", kWcag, false},      {"nan", kWcag, false},   {"inf", kWcag, false},
+      {"4.5x", kWcag, false},      {"", kWcag, false},      {" 4.5", kWcag, false},
+      {"4,5", kWcag, false},       {"1e1", kWcag, false},   {"infinity", kWcag, false},
+      {"1e400", kWcag, false},     {"75", kApca, true, 75}, {"108", kApca, true, 108},
+      {"60.5", kApca, true, 60.5}, {"75", kWcag, false},    {"109", kApca, false},
       {"0.5", kApca, false},
   };
   for (const Case &c : cases) {
@@ -162,8 +162,8 @@ TEST(ContrastReportTest, HoldsEachPairToTheThresholdOfItsKind) {
     const PairContrast &pair = report.At(15, 7);
     EXPECT_EQ(pair.threshold, c.threshold);
     EXPECT_EQ(pair.passes, c.passes);
-    EXPECT_EQ(pair.measured, c.rule.method == ContrastMethod::kWcag ? pair.wcag
-                                                                    : std::fabs(pair.apca));
+    EXPECT_EQ(pair.measured,
+              c.rule.method == ContrastMethod::kWcag ? pair.wcag : std::fabs(pair.apca));
     EXPECT_EQ(report.Failing().size(), c.passes ? 0u : 1u);
   }
 }

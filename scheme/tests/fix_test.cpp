@@ -70,10 +70,10 @@ std::string BrokenRule(const ColourSet &before, const ColourSet &after,
         return colour + "merged with " + std::to_string(j);
   }
   for (int normal = 0; normal < 8; ++normal) {
-    const double was = OklabOf(before.colours[normal + 8]).lightness -
-                       OklabOf(before.colours[normal]).lightness;
-    const double is = OklabOf(after.colours[normal + 8]).lightness -
-                      OklabOf(after.colours[normal]).lightness;
+    const double was =
+        OklabOf(before.colours[normal + 8]).lightness - OklabOf(before.colours[normal]).lightness;
+    const double is =
+        OklabOf(after.colours[normal + 8]).lightness - OklabOf(after.colours[normal]).lightness;
     if ((was > 0 && is <= 0) || (was < 0 && is >= 0))
       return "colour " + std::to_string(normal) + " swapped lightness with its bright partner";
   }
@@ -313,8 +313,7 @@ TEST(FixContrastTest, FindsTheExhaustiveOptimumOnSmallCases) {
     double maxChange = kDefaultMaxChange;
   };
   const std::vector<JudgedPair> twoColours = {{{8, 15}}, {{15, 8}}};
-  const std::vector<JudgedPair> threeColours = {
-      {{0, 7}}, {{15, 7}, PairKind::kNonText}, {{15, 0}}};
+  const std::vector<JudgedPair> threeColours = {{{0, 7}}, {{15, 7}, PairKind::kNonText}, {{15, 0}}};
   const std::vector<JudgedPair> fourColours = {
       {{0, 7}}, {{15, 7}, PairKind::kNonText}, {{15, 1}}, {{7, 1}}};
   const Case cases[] = {

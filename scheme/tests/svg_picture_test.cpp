@@ -43,8 +43,8 @@ void ExpectNoOverlapsAndInside(const pugi::xml_node &svg) {
     EXPECT_TRUE(a.left >= 0 && a.right <= width && a.top >= 0 && a.bottom <= height) << a.text;
     for (std::size_t j = i + 1; j < boxes.size(); ++j) {
       const Box &b = boxes[j];
-      const bool apart = a.right <= b.left || b.right <= a.left || a.bottom <= b.top ||
-                         b.bottom <= a.top;
+      const bool apart =
+          a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top;
       EXPECT_TRUE(apart) << '"' << a.text << "\" overlaps \"" << b.text << '"';
     }
   }
@@ -58,7 +58,8 @@ TEST(SwatchesPictureTest, ShowsEachColourWithItsNameAndValueWithoutOverlappingTe
   ASSERT_TRUE(document.load_string(picture.c_str()));
   const pugi::xml_node svg = document.child("svg");
   int swatches = 0;
-  for (const pugi::xml_node rect : svg.children("rect")) swatches += rect.attribute("stroke") ? 1 : 0;
+  for (const pugi::xml_node rect : svg.children("rect"))
+    swatches += rect.attribute("stroke") ? 1 : 0;
   EXPECT_EQ(swatches, 16);
   EXPECT_NE(picture.find(">13 light magenta<"), std::string::npos);
   EXPECT_NE(picture.find(">#102030<"), std::string::npos);
