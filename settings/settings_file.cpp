@@ -221,9 +221,10 @@ Result<SettingsText> ReadSettingsFile(const std::filesystem::path &path) {
   if (status.type() == std::filesystem::file_type::directory)
     return Error{name, 0, "it is a folder, not a settings file"};
   if (status.type() != std::filesystem::file_type::regular)
-    return Error{name, 0,
-                 "it is " + FileKindName(status.type()) +
-                     ", not a regular file, so it is neither read nor written as the settings file"};
+    return Error{
+        name, 0,
+        "it is " + FileKindName(status.type()) +
+            ", not a regular file, so it is neither read nor written as the settings file"};
   Result<std::string> bytes = ReadFileBounded(path, name, kSettingsFileLimit);
   if (!bytes) return bytes.error();
   return SettingsText::Parse(std::move(*bytes), name);
