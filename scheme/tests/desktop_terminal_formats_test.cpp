@@ -62,7 +62,7 @@ TEST(DesktopTerminalFormatsTest, ReferenceFixturesReadWithNameAndRoleColoursAndA
     EXPECT_EQ(scheme->set, ReferenceScheme());
     EXPECT_EQ(scheme->name, fixture.name);
     EXPECT_EQ(scheme->roles, fixture.roles);
-    for (const std::string fileName : {std::string(fixture.path), std::string("scheme")}) {
+    for (const std::string &fileName : {std::string(fixture.path), std::string("scheme")}) {
       const Result<const SchemeFormat *> detected = DetectSchemeFormat(fileName, bytes);
       ASSERT_TRUE(detected.ok()) << detected.error().Text();
       EXPECT_EQ((*detected)->name, fixture.format) << fileName;
