@@ -27,12 +27,12 @@ std::span<const SchemeFormat *const> SchemeFormats() {
       &kBase16Format,      // YAML, read only
       &kSettingsFormat,    // the host's own file
       // the desktop terminals' own files
-      &kKonsoleFormat,         // [Color0] sections
-      &kXfce4TerminalFormat,   // [Scheme] ColorPalette=
-      &kTerminatorFormat,      // [[profile]] palette =
-      &kFootFormat,            // [colors] regular0=
-      &kMinttyFormat,          // Black=r,g,b
-      &kGnomeTerminalFormat,   // dconf dump
+      &kKonsoleFormat,        // [Color0] sections
+      &kXfce4TerminalFormat,  // [Scheme] ColorPalette=
+      &kTerminatorFormat,     // [[profile]] palette =
+      &kFootFormat,           // [colors] regular0=
+      &kMinttyFormat,         // Black=r,g,b
+      &kGnomeTerminalFormat,  // dconf dump
   };
   return kFormats;
 }

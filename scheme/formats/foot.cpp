@@ -132,7 +132,8 @@ std::string WriteFoot(const Scheme &scheme) {
 }  // namespace
 
 const SchemeFormat kFootFormat{
-    "foot",    "foot: [colors] regular0=rrggbb lines (foot.ini, .ini)", {".ini"}, LooksLikeFoot,
+    "foot",   "foot: [colors] regular0=rrggbb lines (foot.ini, .ini)",
+    {".ini"}, LooksLikeFoot,
     ReadFoot, WriteFoot,
 };
 

@@ -24,11 +24,11 @@ extern const SchemeFormat kBase16Format;      // base16.cpp (read only)
 extern const SchemeFormat kSettingsFormat;    // settings.cpp
 
 // The desktop terminals' own files: key files, nested sections, the dconf dump form.
-extern const SchemeFormat kKonsoleFormat;         // konsole.cpp
-extern const SchemeFormat kXfce4TerminalFormat;   // xfce4_terminal.cpp
-extern const SchemeFormat kTerminatorFormat;      // terminator.cpp
-extern const SchemeFormat kFootFormat;            // foot.cpp
-extern const SchemeFormat kMinttyFormat;          // mintty.cpp
-extern const SchemeFormat kGnomeTerminalFormat;   // gnome_terminal.cpp
+extern const SchemeFormat kKonsoleFormat;        // konsole.cpp
+extern const SchemeFormat kXfce4TerminalFormat;  // xfce4_terminal.cpp
+extern const SchemeFormat kTerminatorFormat;     // terminator.cpp
+extern const SchemeFormat kFootFormat;           // foot.cpp
+extern const SchemeFormat kMinttyFormat;         // mintty.cpp
+extern const SchemeFormat kGnomeTerminalFormat;  // gnome_terminal.cpp
 
 }  // namespace zoreva

@@ -7,10 +7,10 @@
 // them ("#rrggbb", "rgb(r,g,b)", ...). With several profiles, --name picks one.
 #include <string>
 
+#include "common/text.h"
 #include "scheme/formats/colour_collector.h"
 #include "scheme/formats/colour_texts.h"
 #include "scheme/formats/format_list.h"
-#include "common/text.h"
 #include "scheme/formats/ini_lines.h"
 
 namespace zoreva {
@@ -108,8 +108,7 @@ bool LooksLikeGnomeTerminal(std::string_view bytes) {
   const Result<std::vector<IniEntry>> entries = ReadIniEntries(bytes, "");
   if (!entries) return false;
   for (const IniEntry &entry : *entries)
-    if (!entry.section.empty() && entry.key == "palette" && WholeStrings(entry.value))
-      return true;
+    if (!entry.section.empty() && entry.key == "palette" && WholeStrings(entry.value)) return true;
   return false;
 }
 
@@ -232,11 +231,11 @@ std::string WriteGnomeTerminal(const Scheme &scheme) {
   }
   text += "foreground-color=" + colour(roles.foreground.value_or(ansi[7])) + "\n";
   if (roles.selectionBackground || roles.selectionForeground) {
-    text += "highlight-background-color=" +
-            colour(roles.selectionBackground.value_or(ansi[7])) + "\n";
+    text +=
+        "highlight-background-color=" + colour(roles.selectionBackground.value_or(ansi[7])) + "\n";
     text += "highlight-colors-set=true\n";
-    text += "highlight-foreground-color=" +
-            colour(roles.selectionForeground.value_or(ansi[0])) + "\n";
+    text +=
+        "highlight-foreground-color=" + colour(roles.selectionForeground.value_or(ansi[0])) + "\n";
   }
   text += "palette=[";
   for (int i = 0; i < kColourCount; ++i) text += (i ? ", " : "") + Quoted(ToHex(ansi[i]));

@@ -10,8 +10,7 @@ Result<std::vector<IniEntry>> ReadIniEntries(std::string_view bytes, const std::
   std::string_view section;
   for (const TextLine &line : TrimmedLines(bytes)) {
     std::string_view text = line.text;
-    if (text.empty() || syntax.commentStarts.find(text.front()) != std::string_view::npos)
-      continue;
+    if (text.empty() || syntax.commentStarts.find(text.front()) != std::string_view::npos) continue;
     if (text.front() == '[') {
       if (!syntax.sections)
         return Error{source, line.number, "a [section] header, which this format has none of"};
@@ -23,8 +22,9 @@ Result<std::vector<IniEntry>> ReadIniEntries(std::string_view bytes, const std::
     const std::size_t equals = text.find('=');
     if (equals == std::string_view::npos || TrimBlanks(text.substr(0, equals)).empty())
       return Error{source, line.number,
-                   "expected \"key=value\"" + std::string(syntax.sections ? " or a [section]" : "") +
-                       ", not \"" + std::string(text) + "\""};
+                   "expected \"key=value\"" +
+                       std::string(syntax.sections ? " or a [section]" : "") + ", not \"" +
+                       std::string(text) + "\""};
     std::string_view value = TrimBlanks(text.substr(equals + 1));
     if (syntax.inlineComments)
       for (std::size_t i = 0; i < value.size(); ++i)

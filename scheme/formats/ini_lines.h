@@ -20,7 +20,7 @@ struct IniSyntax {
 
 struct IniEntry {
   int line;
-  std::string_view section;  // "" before the first header
+  std::string_view section;     // "" before the first header
   std::string_view key, value;  // blanks around each removed
 };
 

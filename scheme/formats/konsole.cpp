@@ -109,8 +109,9 @@ std::string WriteKonsole(const Scheme &scheme) {
 }  // namespace
 
 const SchemeFormat kKonsoleFormat{
-    "konsole",    "KDE terminal colour scheme: [Color0] Color=r,g,b sections (.colorscheme)",
-    {".colorscheme"}, LooksLikeKonsole, ReadKonsole, WriteKonsole,
+    "konsole",        "KDE terminal colour scheme: [Color0] Color=r,g,b sections (.colorscheme)",
+    {".colorscheme"}, LooksLikeKonsole,
+    ReadKonsole,      WriteKonsole,
 };
 
 }  // namespace zoreva

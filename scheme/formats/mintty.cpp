@@ -5,10 +5,10 @@
 // HighlightForegroundColour (the selection), each "r,g,b" or "#rrggbb".
 #include <string>
 
+#include "common/text.h"
 #include "scheme/formats/colour_collector.h"
 #include "scheme/formats/colour_texts.h"
 #include "scheme/formats/format_list.h"
-#include "common/text.h"
 #include "scheme/formats/ini_lines.h"
 
 namespace zoreva {
@@ -100,8 +100,9 @@ std::string WriteMintty(const Scheme &scheme) {
 }  // namespace
 
 const SchemeFormat kMinttyFormat{
-    "mintty",   "mintty: Black=r,g,b and BoldBlack=r,g,b lines (.minttyrc, themes)",
-    {".minttyrc"}, LooksLikeMintty, ReadMintty, WriteMintty,
+    "mintty",      "mintty: Black=r,g,b and BoldBlack=r,g,b lines (.minttyrc, themes)",
+    {".minttyrc"}, LooksLikeMintty,
+    ReadMintty,    WriteMintty,
 };
 
 }  // namespace zoreva

@@ -87,8 +87,7 @@ std::string EncodeBase64(std::string_view bytes) {
     std::uint32_t bits = 0;
     for (std::size_t k = 0; k < 3; ++k)
       bits = bits << 8 | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
-    for (std::size_t k = 0; k < 4; ++k)
-      text += k <= n ? kBase64[bits >> (18 - 6 * k) & 0x3F] : '=';
+    for (std::size_t k = 0; k < 4; ++k) text += k <= n ? kBase64[bits >> (18 - 6 * k) & 0x3F] : '=';
   }
   return text;
 }
@@ -192,7 +191,7 @@ class XmlReader {
         return At(key, "<key>" + std::string(key.text().get()) + "</key> has no value");
       const std::string name = key.text().get();
       for (std::size_t i = 0; i < value.entries.size(); ++i)
-        if (value.entries[i].first == name)
+        if (value.entries[i].key == name)
           return At(key, "\"" + name + "\" is set twice (first on line " +
                              std::to_string(keyLines[i]) + ")");
       Result<PlistValue> element = Value(item, depth + 1);
@@ -202,10 +201,10 @@ class XmlReader {
       key = item;
     }
     // A keyed archive's reference to another of its objects, as the XML form writes it.
-    if (value.entries.size() == 1 && value.entries[0].first == "CF$UID" &&
-        value.entries[0].second.kind == PlistValue::Kind::kInteger) {
+    if (value.entries.size() == 1 && value.entries[0].key == "CF$UID" &&
+        value.entries[0].value.kind == PlistValue::Kind::kInteger) {
       value.kind = PlistValue::Kind::kUid;
-      value.integer = value.entries[0].second.integer;
+      value.integer = value.entries[0].value.integer;
       value.entries.clear();
     }
     return value;
@@ -282,7 +281,8 @@ class BinaryReader {
     if (!Fits(at, 1) || (Byte(at) & 0xF0) != 0x10)
       return Fail("a binary property list with a malformed length");
     const std::uint64_t size = 1ull << (Byte(at) & 0xF);
-    if (size > 8 || !Fits(at + 1, size)) return Fail("a binary property list with a malformed length");
+    if (size > 8 || !Fits(at + 1, size))
+      return Fail("a binary property list with a malformed length");
     const std::uint64_t length = Unsigned(at + 1, size);
     at += 1 + size;
     return length;
@@ -309,7 +309,8 @@ class BinaryReader {
         value.kind = PlistValue::Kind::kInteger;
         const std::uint64_t raw = Unsigned(at, size);
         // 1, 2 and 4 bytes are unsigned, 8 bytes two's complement.
-        value.integer = size == 8 ? std::bit_cast<std::int64_t>(raw) : static_cast<std::int64_t>(raw);
+        value.integer =
+            size == 8 ? std::bit_cast<std::int64_t>(raw) : static_cast<std::int64_t>(raw);
         return value;
       }
       case 0x2:
@@ -391,7 +392,8 @@ class BinaryReader {
   static std::string Utf8OfUtf16(std::string_view raw) {
     std::string text;
     for (std::size_t i = 0; i + 1 < raw.size(); i += 2) {
-      char32_t unit = static_cast<unsigned char>(raw[i]) << 8 | static_cast<unsigned char>(raw[i + 1]);
+      char32_t unit =
+          static_cast<unsigned char>(raw[i]) << 8 | static_cast<unsigned char>(raw[i + 1]);
       if (unit >= 0xD800 && unit < 0xDC00 && i + 3 < raw.size()) {
         const char32_t next =
             static_cast<unsigned char>(raw[i + 2]) << 8 | static_cast<unsigned char>(raw[i + 3]);
@@ -439,7 +441,7 @@ class BinaryWriter {
     for (const PlistValue &item : value.items) Count(item);
     for (const auto &entry : value.entries) {
       ++objects_;  // the key
-      Count(entry.second);
+      Count(entry.value);
     }
   }
 
@@ -499,9 +501,9 @@ class BinaryWriter {
         if (dict) {
           for (const auto &entry : value.entries) {
             numbers.push_back(offsets_.size());
-            String(entry.first);
+            String(entry.key);
           }
-          for (const auto &entry : value.entries) numbers.push_back(Object(entry.second));
+          for (const auto &entry : value.entries) numbers.push_back(Object(entry.value));
         } else {
           for (const PlistValue &item : value.items) numbers.push_back(Object(item));
         }

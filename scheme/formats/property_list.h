@@ -7,25 +7,31 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "common/result.h"
 
 namespace zoreva {
 
+struct PlistEntry;
+
 struct PlistValue {
   enum class Kind { kBoolean, kInteger, kReal, kString, kData, kDate, kUid, kArray, kDict };
   Kind kind = Kind::kString;
   bool boolean = false;
-  std::int64_t integer = 0;  // also a UID's object number
-  double real = 0;           // also a date's seconds
-  std::string bytes;         // a string's UTF-8 or a data's bytes
-  std::vector<PlistValue> items;                           // an array's
-  std::vector<std::pair<std::string, PlistValue>> entries;  // a dict's, each key once
-  int line = 0;  // where an XML value starts; 0 in a binary list
+  std::int64_t integer = 0;         // also a UID's object number
+  double real = 0;                  // also a date's seconds
+  std::string bytes;                // a string's UTF-8 or a data's bytes
+  std::vector<PlistValue> items;    // an array's
+  std::vector<PlistEntry> entries;  // a dict's, each key once
+  int line = 0;                     // where an XML value starts; 0 in a binary list
 
   const PlistValue *Find(std::string_view key) const;
+};
+
+struct PlistEntry {
+  std::string key;
+  PlistValue value;
 };
 
 // "<dict>", "<data>", "a UID" ...: a value's kind as messages name it.

@@ -8,11 +8,11 @@
 #include <algorithm>
 #include <charconv>
 #include <optional>
+#include <pugixml.hpp>
+#include <sstream>
 #include <string>
 #include <variant>
 #include <vector>
-#include <pugixml.hpp>
-#include <sstream>
 
 #include "scheme/colour_space.h"
 #include "scheme/formats/colour_collector.h"
@@ -100,9 +100,8 @@ ArchiveResult ColourOfArchive(std::string_view bytes) {
   const std::string inner = "archive";
   if (!bytes.starts_with("bplist") && bytes.find("<plist") == std::string_view::npos)
     return "not an archived colour (neither a binary nor an XML property list)";
-  const Result<PlistValue> archive = bytes.starts_with("bplist")
-                                         ? ReadBinaryPlist(bytes, inner)
-                                         : ReadXmlPlist(bytes, inner);
+  const Result<PlistValue> archive =
+      bytes.starts_with("bplist") ? ReadBinaryPlist(bytes, inner) : ReadXmlPlist(bytes, inner);
   if (!archive) return archive.error().message;
   const PlistValue *objects = archive->Find("$objects");
   const PlistValue *top = archive->Find("$top");
@@ -113,8 +112,7 @@ ArchiveResult ColourOfArchive(std::string_view bytes) {
   if (!root || root->kind != PlistValue::Kind::kDict) return "a keyed archive without its root";
   const PlistValue *classInfo = Referenced(*objects, root->Find("$class"));
   const PlistValue *className = classInfo ? classInfo->Find("$classname") : nullptr;
-  if (!className || className->bytes != "NSColor")
-    return "the archived object is not a colour";
+  if (!className || className->bytes != "NSColor") return "the archived object is not a colour";
 
   if (const PlistValue *space = Referenced(*objects, root->Find("NSCustomColorSpace"))) {
     const std::int64_t *id = Integer(space->Find("NSID"));
@@ -129,13 +127,13 @@ ArchiveResult ColourOfArchive(std::string_view bytes) {
   const std::int64_t *model = Integer(root->Find("NSColorSpace"));
   if (!model) return "a colour without NSColorSpace";
   switch (*model) {
-    case 1:  // calibrated RGB
+    case 1:    // calibrated RGB
     case 2: {  // device RGB
       const std::optional<std::vector<double>> rgb = Components(root->Find("NSRGB"), 3);
       if (!rgb) return "a colour whose NSRGB is not three numbers from 0 to 1";
       return ArchivedColour{FromUnits({(*rgb)[0], (*rgb)[1], (*rgb)[2]}), *model == 1};
     }
-    case 3:  // calibrated white
+    case 3:    // calibrated white
     case 4: {  // device white
       const std::optional<std::vector<double>> white = Components(root->Find("NSWhite"), 1);
       if (!white) return "a grey whose NSWhite is not a number from 0 to 1";
@@ -228,7 +226,7 @@ PlistValue Number(std::int64_t number, PlistValue::Kind kind = PlistValue::Kind:
   value.integer = number;
   return value;
 }
-PlistValue Dict(std::vector<std::pair<std::string, PlistValue>> entries) {
+PlistValue Dict(std::vector<PlistEntry> entries) {
   PlistValue value;
   value.kind = PlistValue::Kind::kDict;
   value.entries = std::move(entries);
@@ -307,12 +305,9 @@ std::string WriteTerminalApp(const Scheme &scheme) {
 }  // namespace
 
 const SchemeFormat kTerminalAppFormat{
-    "terminal-app",
-    "Mac terminal settings: archived colours in an XML property list (.terminal)",
-    {".terminal"},
-    LooksLikeTerminalApp,
-    ReadTerminalApp,
-    WriteTerminalApp,
+    "terminal-app",  "Mac terminal settings: archived colours in an XML property list (.terminal)",
+    {".terminal"},   LooksLikeTerminalApp,
+    ReadTerminalApp, WriteTerminalApp,
 };
 
 }  // namespace zoreva

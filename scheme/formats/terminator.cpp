@@ -21,10 +21,8 @@ struct RoleKey {
   std::optional<Rgb> SchemeRoles::*role;
 };
 constexpr RoleKey kRoleKeys[] = {
-    {"background_color", &SchemeRoles::background},
-    {"foreground_color", &SchemeRoles::foreground},
-    {"cursor_color", &SchemeRoles::cursor},
-    {"cursor_bg_color", &SchemeRoles::cursor},
+    {"background_color", &SchemeRoles::background}, {"foreground_color", &SchemeRoles::foreground},
+    {"cursor_color", &SchemeRoles::cursor},         {"cursor_bg_color", &SchemeRoles::cursor},
     {"cursor_fg_color", &SchemeRoles::cursorText},
 };
 
@@ -69,8 +67,8 @@ Result<std::vector<Profile>> ReadProfiles(std::string_view bytes, const std::str
       std::size_t depth = 0;
       while (depth < text.size() && text[depth] == '[') ++depth;
       const std::size_t close = text.find(']', depth);
-      const bool matched =
-          close != std::string_view::npos && text.substr(close).starts_with(std::string(depth, ']'));
+      const bool matched = close != std::string_view::npos &&
+                           text.substr(close).starts_with(std::string(depth, ']'));
       const std::string_view after = matched ? TrimBlanks(text.substr(close + depth)) : "";
       if (!matched || (!after.empty() && after.front() != '#'))
         return Error{source, line.number,
@@ -94,8 +92,8 @@ Result<std::vector<Profile>> ReadProfiles(std::string_view bytes, const std::str
                    "expected \"key = value\" or a [section], not \"" + std::string(text) + "\""};
     if (!inProfile) continue;
     const std::string key(TrimBlanks(text.substr(0, equals)));
-    Result<std::string> value = SettingValue(TrimBlanks(text.substr(equals + 1)), source,
-                                             line.number);
+    Result<std::string> value =
+        SettingValue(TrimBlanks(text.substr(equals + 1)), source, line.number);
     if (!value) return value.error();
     for (const Setting &earlier : profiles.back().settings)
       if (earlier.key == key)
@@ -123,7 +121,8 @@ bool LooksLikeTerminator(std::string_view bytes) {
   const Result<std::vector<Profile>> profiles = ReadProfiles(bytes, "");
   if (!profiles) return false;
   for (const Profile &profile : *profiles)
-    if (const Setting *palette = Palette(profile); palette && palette->value.find(':') != std::string::npos)
+    if (const Setting *palette = Palette(profile);
+        palette && palette->value.find(':') != std::string::npos)
       return true;
   return false;
 }
@@ -192,9 +191,9 @@ Result<Scheme> ReadTerminator(std::string_view bytes, const ReadRequest &request
     list.remove_prefix(end + 1);
   }
   if (count != kColourCount)
-    return Error{request.source, palette.line,
-                 "palette holds " + std::to_string(count) +
-                     " colours separated by \":\"; 16 expected"};
+    return Error{
+        request.source, palette.line,
+        "palette holds " + std::to_string(count) + " colours separated by \":\"; 16 expected"};
   scheme.set = FromAnsiOrder(ansi);
   return scheme;
 }

@@ -5,10 +5,10 @@
 // 1, 3 or 4 digits a component, or "rgb(r,g,b)".
 #include <string>
 
+#include "common/text.h"
 #include "scheme/formats/colour_collector.h"
 #include "scheme/formats/colour_texts.h"
 #include "scheme/formats/format_list.h"
-#include "common/text.h"
 #include "scheme/formats/ini_lines.h"
 
 namespace zoreva {
@@ -73,8 +73,7 @@ Result<Scheme> ReadXfce4Terminal(std::string_view bytes, const ReadRequest &requ
       const std::size_t end = list.find(';');
       const std::string_view text = TrimBlanks(list.substr(0, end));
       if (index >= kColourCount)
-        return Error{request.source, entry.line,
-                     "ColorPalette holds more than 16 colours"};
+        return Error{request.source, entry.line, "ColorPalette holds more than 16 colours"};
       const std::optional<Rgb> colour = ParseGtkColour(text);
       if (!colour)
         return NotAColour(request.source, entry.line,
@@ -118,12 +117,9 @@ std::string WriteXfce4Terminal(const Scheme &scheme) {
 }  // namespace
 
 const SchemeFormat kXfce4TerminalFormat{
-    "xfce4-terminal",
-    "Xfce terminal colour scheme: [Scheme] ColorPalette=#rrggbb;... (.theme)",
-    {".theme"},
-    LooksLikeXfce4Terminal,
-    ReadXfce4Terminal,
-    WriteXfce4Terminal,
+    "xfce4-terminal",  "Xfce terminal colour scheme: [Scheme] ColorPalette=#rrggbb;... (.theme)",
+    {".theme"},        LooksLikeXfce4Terminal,
+    ReadXfce4Terminal, WriteXfce4Terminal,
 };
 
 }  // namespace zoreva

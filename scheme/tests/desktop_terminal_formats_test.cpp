@@ -77,9 +77,9 @@ TEST(DesktopTerminalFormatsTest, WrittenSchemesReadBackWithTheirRoleColoursAndNa
     const char *format;
     bool holdsName, holdsCursor, holdsCursorText, holdsSelection;
   } formats[] = {
-      {"konsole", true, false, false, false},   {"xfce4-terminal", true, true, true, true},
-      {"terminator", true, true, true, false},  {"foot", false, true, true, true},
-      {"mintty", false, true, false, true},     {"gnome-terminal", true, true, true, true},
+      {"konsole", true, false, false, false},  {"xfce4-terminal", true, true, true, true},
+      {"terminator", true, true, true, false}, {"foot", false, true, true, true},
+      {"mintty", false, true, false, true},    {"gnome-terminal", true, true, true, true},
   };
   std::mt19937 random(20261219);
   for (const auto &f : formats) {
@@ -116,8 +116,8 @@ TEST(DesktopTerminalFormatsTest, FilesWithSeveralProfilesArePickedFromByName) {
   std::string terminator = FixtureBytes("terminator/reference.config");
   terminator.insert(terminator.find("[layouts]"),
                     FindSchemeFormat("terminator")->write(other).substr(strlen("[profiles]\n")));
-  for (const auto &[format, bytes] : {std::pair{"gnome-terminal", gnome},
-                                      std::pair{"terminator", terminator}}) {
+  for (const auto &[format, bytes] :
+       {std::pair{"gnome-terminal", gnome}, std::pair{"terminator", terminator}}) {
     SCOPED_TRACE(format);
     const Result<Scheme> unnamed = Read(format, bytes);
     ASSERT_FALSE(unnamed.ok());
@@ -148,7 +148,8 @@ std::string Palette(std::string_view format, int skip = -1) {
   // Drops the line of one colour, for the formats with a line per colour.
   const std::string keys[][2] = {{"foot", "bright3="}, {"mintty", "BoldYellow="}};
   for (const auto &[name, key] : keys)
-    if (name == format) text.erase(text.find(key), text.find('\n', text.find(key)) - text.find(key) + 1);
+    if (name == format)
+      text.erase(text.find(key), text.find('\n', text.find(key)) - text.find(key) + 1);
   return text;
 }
 
@@ -178,11 +179,13 @@ TEST(DesktopTerminalFormatsTest, MalformedFilesAreRefusedWithTheirLineAndWhatIsW
       {"xfce4-terminal", "[Scheme]\nColorPalette=#1011;#c0392b\n", 2,
        "ColorPalette entry 1: \"#1011\" is not a colour (#rrggbb, #rrrrggggbbbb or rgb(r,g,b))"},
       {"xfce4-terminal",
-       "[Scheme]\nColorPalette=" + [] {
-         std::string list;
-         for (int i = 0; i < 17; ++i) list += "#000000;";
-         return list;
-       }() + "#000000\n",
+       "[Scheme]\nColorPalette=" +
+           [] {
+             std::string list;
+             for (int i = 0; i < 17; ++i) list += "#000000;";
+             return list;
+           }() +
+           "#000000\n",
        2, "ColorPalette holds more than 16 colours"},
       {"xfce4-terminal", "[Scheme]\nColorCursor=cursor\n", 2, "ColorCursor: \"cursor\""},
       {"xfce4-terminal", "[Scheme]\nColorBackground=rgb(1,2)\n", 2, "\"rgb(1,2)\" is not a colour"},
@@ -248,8 +251,7 @@ TEST(DesktopTerminalFormatsTest, MalformedFilesAreRefusedWithTheirLineAndWhatIsW
     ASSERT_FALSE(scheme.ok());
     EXPECT_EQ(scheme.error().source, "scheme.file");
     EXPECT_EQ(scheme.error().line, c.line);
-    EXPECT_NE(scheme.error().message.find(c.message), std::string::npos)
-        << scheme.error().message;
+    EXPECT_NE(scheme.error().message.find(c.message), std::string::npos) << scheme.error().message;
   }
 }
 

@@ -31,7 +31,8 @@ TEST(TerminalAppFormatTest, ArchivedColoursReadInEverySpaceTheTerminalWrites) {
   roles.foreground = Hex("#bdc3c7");
   roles.cursor = Hex("#f7dc6f");
   roles.selectionBackground = Hex("#566573");
-  for (const char *path : {"terminal-app/reference.terminal", "terminal-app/reference-p3.terminal"}) {
+  for (const char *path :
+       {"terminal-app/reference.terminal", "terminal-app/reference-p3.terminal"}) {
     SCOPED_TRACE(path);
     const std::string bytes = FixtureBytes(path);
     std::vector<std::string> notes;
@@ -86,8 +87,8 @@ std::string BinaryPlist(const std::vector<std::string> &objects) {
   const std::size_t tableOffset = bytes.size();
   bytes += table;
   bytes += std::string(6, '\0') + '\x01' + '\x01';
-  for (std::uint64_t value : {std::uint64_t{objects.size()}, std::uint64_t{0},
-                              std::uint64_t{tableOffset}})
+  for (std::uint64_t value :
+       {std::uint64_t{objects.size()}, std::uint64_t{0}, std::uint64_t{tableOffset}})
     for (int i = 7; i >= 0; --i) bytes += static_cast<char>(value >> (8 * i) & 0xFF);
   return bytes;
 }
@@ -101,8 +102,7 @@ PlistValue Value(PlistValue::Kind kind, std::int64_t integer = 0, std::string by
 }
 
 // A keyed archive whose root object has these entries and the given class.
-std::string Archive(std::vector<std::pair<std::string, PlistValue>> root,
-                    std::string className = "NSColor") {
+std::string Archive(std::vector<PlistEntry> root, std::string className = "NSColor") {
   using Kind = PlistValue::Kind;
   root.emplace_back("$class", Value(Kind::kUid, 2));
   PlistValue objects = Value(Kind::kArray), rootObject = Value(Kind::kDict),
@@ -145,7 +145,8 @@ TEST(TerminalAppFormatTest, MalformedArchivesAreRefusedWithTheLineOfTheirData) {
   // An array holding itself, and arrays each holding the next twice, 24 deep.
   const std::string loop = BinaryPlist({std::string("\xA1\x00", 2)});
   std::vector<std::string> doubling;
-  for (int i = 0; i < 24; ++i) doubling.push_back({'\xA2', static_cast<char>(i + 1), static_cast<char>(i + 1)});
+  for (int i = 0; i < 24; ++i)
+    doubling.push_back({'\xA2', static_cast<char>(i + 1), static_cast<char>(i + 1)});
   doubling.push_back("\x08");
   const struct {
     std::string archive, element, message;
@@ -188,8 +189,7 @@ TEST(TerminalAppFormatTest, MalformedArchivesAreRefusedWithTheLineOfTheirData) {
     ASSERT_FALSE(scheme.ok());
     EXPECT_EQ(scheme.error().source, "Reference.terminal");
     EXPECT_EQ(scheme.error().line, line);
-    EXPECT_NE(scheme.error().message.find(c.message), std::string::npos)
-        << scheme.error().message;
+    EXPECT_NE(scheme.error().message.find(c.message), std::string::npos) << scheme.error().message;
   }
 }
 
@@ -206,7 +206,8 @@ TEST(TerminalAppFormatTest, MalformedSettingsFilesAreRefusedWithTheirLine) {
   const auto lineOf = [&](std::size_t at) {
     return 1 + static_cast<int>(std::count(twice.begin(), twice.begin() + at, '\n'));
   };
-  const int firstRed = lineOf(black), secondRed = lineOf(twice.rfind("<key>ANSIRedColor</key>"));  const struct {
+  const int firstRed = lineOf(black), secondRed = lineOf(twice.rfind("<key>ANSIRedColor</key>"));
+  const struct {
     std::string bytes;
     int line;
     std::string message;
