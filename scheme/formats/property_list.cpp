@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cctype>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <pugixml.hpp>
 
