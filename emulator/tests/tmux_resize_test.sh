@@ -4,7 +4,7 @@
 # after every other change of its size, the whole screen is back without a key.
 source "$(dirname "$0")/tmux_host.sh"
 
-resize() { tmux -S "$socket" resize-window -t 0 -x "$1" -y "$2"; }
+resize() { tmux resize-window -t 0 -x "$1" -y "$2"; }
 
 start_in_editor
 for size in "79 30" "100 24" "60 10"; do
@@ -16,12 +16,11 @@ resize 80 25
 wait_for "Modyfikacja kolorów"
 wait_for "Esc quit"
 shows "make the window" && fail "the notice stayed at 80x25"
-tmux -S "$socket" send-keys -t 0 -R ''  # the terminal forgets what it showed: a blank screen
+tmux send-keys -t 0 -R ''  # the terminal forgets what it showed: a blank screen
 shows "Esc quit" && fail "the terminal was not cleared"
 resize 120 40
 wait_for "Modyfikacja kolorów"
 wait_for "Esc quit"
 keys F12 Escape
 wait_until ended || fail "the host did not quit after the size changes"
-echo "PASS: below 80x25 one line asks for a larger window; every size change repaints"
-echo "zoreva-test-verdict: pass"
+pass "below 80x25 one line asks for a larger window; every size change repaints"
