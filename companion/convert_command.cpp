@@ -19,6 +19,8 @@ Status Convert(const ConvertOptions &options, Console &console) {
   if (!format) return format.error();
   Result<ColourSet> set = ReadScheme(options.scheme, console);
   if (!set) return set.error();
+  if (Status refused = RefuseReplacingOtherSettings(options.output, **format); !refused)
+    return refused;
   return WriteOutput(options.output, (*format)->write(*set), console);
 }
 

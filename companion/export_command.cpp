@@ -20,6 +20,8 @@ Status Export(const ExportOptions &options, Console &console) {
   if (!format) return format.error();
   Result<ColourSet> set = ReadSettingsColours(options.settings, console);
   if (!set) return set.error();
+  if (Status refused = RefuseReplacingOtherSettings(options.output, **format); !refused)
+    return refused;
   return WriteOutput(options.output, (*format)->write(*set), console);
 }
 

@@ -100,6 +100,8 @@ Result<bool> Fix(const FixOptions &options, Console &console) {
     }
     console.out << report;
   } else {
+    if (Status refused = RefuseReplacingOtherSettings(options.output, **format); !refused)
+      return refused.error();
     (options.output.empty() ? console.err : console.out) << report;
     if (Status written = WriteOutput(options.output, (*format)->write(fixed.colours), console);
         !written)

@@ -10,6 +10,8 @@ int RunCompanion(const std::vector<std::string> &arguments, Console &console) {
                    "zoreva-scheme");
   program.set_version_flag("--version", std::string("zoreva-scheme ") + ZOREVA_VERSION);
   program.require_subcommand(1);
+  // "/tmp/dusk.conf" is a file name on Windows too, never an option.
+  program.allow_windows_style_options(false);
   program.failure_message([](const CLI::App *app, const CLI::Error &error) {
     return app->get_name() + ": " + error.what() + "\nRun with --help for more information.\n";
   });
@@ -24,6 +26,12 @@ int RunCompanion(const std::vector<std::string> &arguments, Console &console) {
   } catch (const CLI::ParseError &error) {
     const int status = program.exit(error, console.out, console.err);
     return status == 0 ? kExitDone : kExitBadInput;
+  }
+  // A result that did not reach standard output (a full disk, a closed stream) is no success.
+  console.out.flush();
+  if (!console.out && context.status != kExitBadInput) {
+    console.err << "<stdout>: could not be written\n";
+    return kExitBadInput;
   }
   return context.status;
 }

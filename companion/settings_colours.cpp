@@ -37,7 +37,7 @@ CLI::Option *AddSettingsOption(CLI::App &command, std::string &file, std::string
 }
 
 Result<ColourSet> ReadSettingsColours(const std::string &file, Console &console) {
-  Result<std::string> bytes = ReadWholeFile(file);
+  Result<std::string> bytes = ReadWholeFile(file, kSettingsFileLimit);
   if (!bytes) return bytes.error();
   Result<SettingsText> text = SettingsText::Parse(std::move(*bytes), file);
   if (!text) return text.error();

@@ -50,6 +50,9 @@ class SettingsText {
   // CheckAssignment refuses changes nothing.
   bool Set(std::string_view section, std::string_view key, std::string_view value);
 
+  // Every key line as (section, key), in file order; keys before any header have section "".
+  std::vector<std::pair<std::string, std::string>> Keys() const;
+
   const std::string &Bytes() const { return bytes_; }
   const std::string &Source() const { return source_; }
 
