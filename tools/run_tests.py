@@ -68,6 +68,7 @@ class Case:
     output: str = ""
     seconds: float = 0.0
     retried_because: str | None = None
+    first_output: str = ""  # what the run without a verdict printed
 
     @property
     def label(self) -> str:
@@ -623,6 +624,7 @@ def main() -> int:
         for case in lost:
             case.retried_because = case.lost_because
             case.lost_because = None
+            case.first_output = case.output[-2000:]
         if lost:
             print(f"run-tests: {len(lost)} tests ended without a verdict; each runs once more, "
                   "in a program run of its own, in a fresh wine server", flush=True)
@@ -653,6 +655,7 @@ def write_results(path: Path, cases: list[Case]) -> None:
                     "lost_because": c.lost_because,
                     "retried_because": c.retried_because,
                     "failed_because": c.failed_because,
+                    "first_output": c.first_output,
                 }
                 for c in cases
             },
