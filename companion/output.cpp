@@ -9,7 +9,7 @@
 namespace zoreva {
 
 CLI::Option *AddOutputOption(CLI::App &command, std::string &file) {
-  return command.add_option("-o,--output", file, "Write to this file instead of standard output")
+  return command.add_option("-o,--output", file, "Writes to this file instead of standard output.")
       ->type_name("OUT");
 }
 
@@ -38,8 +38,10 @@ Status RefuseReplacingOtherSettings(const std::string &file, const SchemeFormat 
     if (!isColour(section, key))
       return Error{file, 0,
                    "it holds other settings (" + (section.empty() ? "" : "[" + section + "] ") +
-                       key + " ...) that -o would take away; to write only the colours into it, "
-                       "use: zoreva-scheme apply SCHEME --settings " + file};
+                       key +
+                       " ...) that -o would take away; to write only the colours into it, "
+                       "use: zoreva-scheme apply SCHEME --settings " +
+                       file};
   }
   return Done{};
 }

@@ -54,7 +54,8 @@ Result<std::string> ReadFileBounded(const std::filesystem::path &path, const std
   const bool failed = std::ferror(file) != 0;
   std::fclose(file);
   if (tooLarge)
-    return Error{name, 0, "it is larger than " + SizeText(limit) + ", more than any such file holds"};
+    return Error{name, 0,
+                 "it is larger than " + SizeText(limit) + ", more than any such file holds"};
   if (failed) return Error{name, 0, "could not be read to the end"};
   return bytes;
 }
