@@ -4,8 +4,6 @@
 // (the image's own size claim), it gives what reading the claimed bytes gives.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -13,19 +11,11 @@
 #include "emulator/dialog_image.h"
 #include "emulator/keys.h"
 #include "emulator/screen.h"
+#include "fuzz/fuzz_require.h"
 
 using namespace zoreva;
 
 namespace {
-
-// Stops at the first broken promise, naming it.
-#define REQUIRE(condition)                                                          \
-  do {                                                                              \
-    if (!(condition)) {                                                             \
-      std::fprintf(stderr, "dialog_image_fuzz.cpp:%d: %s\n", __LINE__, #condition); \
-      std::abort();                                                                 \
-    }                                                                               \
-  } while (false)
 
 // Moves through the list and the fields, edits, confirms, presses the hot keys the
 // editor's buttons use, and ends with Esc.
