@@ -188,10 +188,10 @@ Result<GalleryContent> Gather(const GalleryOptions &options, Console &console) {
       scheme.name = read->name.empty() ? Utf8Of(PathFromUtf8(file).stem()) : read->name;
       scheme.file = file;
       scheme.lightness = BackgroundLightness(read->set, read->roles.background);
-      scheme.looks.push_back({"ANSI colours", read->set,
-                              JudgeContrast(read->set, judged,
-                                            {ContrastMethod::kWcag, *threshold, kWcagRule.nonText}),
-                              ApplyCommand(file, picked, options.settings)});
+      scheme.looks.push_back(
+          {"ANSI colours", read->set,
+           JudgeContrast(read->set, judged, {ContrastMethod::kWcag, *threshold, kWcagRule.nonText}),
+           ApplyCommand(file, picked, options.settings)});
       content.schemes.push_back(std::move(scheme));
     }
   }

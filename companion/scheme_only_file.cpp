@@ -63,8 +63,7 @@ Status RefuseReplacingMoreThanAScheme(const std::string &file, const SchemeForma
   Result<std::string> bytes = ReadWholeFile(file);
   if (!bytes) return bytes.error();
   if (bytes->find_first_not_of(" \t\r\n") == std::string::npos) return Done{};
-  const std::string advice =
-      "; -o would take that away: write the fixed scheme to another file";
+  const std::string advice = "; -o would take that away: write the fixed scheme to another file";
   Result<Scheme> held = format.read(*bytes, ReadRequest{file, "", nullptr});
   if (!held)
     return Error{file, 0,
