@@ -1,9 +1,11 @@
-// apply SCHEME --settings FILE [--dry-run]: the scheme's 16 colours into the settings file.
+// apply SCHEME --settings FILE [--dry-run] [--create] [--force]: the scheme's 16 colours into
+// the settings file, recorded in its history.
 #include <memory>
 
 #include "companion/command.h"
 #include "companion/files.h"
 #include "companion/scheme_input.h"
+#include "companion/settings_change.h"
 #include "companion/settings_colours.h"
 
 namespace zoreva {
@@ -12,50 +14,30 @@ namespace {
 
 struct ApplyOptions {
   SchemeInput scheme;
-  std::string settings;
+  SettingsTarget target;
   bool dryRun = false;
 };
-
-std::string Described(const std::optional<std::string> &value) {
-  if (!value) return "(missing)";
-  const std::optional<Rgb> colour = ColourOfValue(*value);
-  return *value + (colour ? " " + ToHex(*colour) : "");
-}
-
-// One line per key whose value the scheme changes:
-// "Kolor1 (blue): 11141120 #0000aa -> 46237230 #2e86c1".
-std::vector<std::string> Changes(const SettingsText &current, const ColourSet &set) {
-  SettingsText changed = current;
-  std::vector<std::string> lines;
-  const std::vector<SettingAssignment> assignments = ColourAssignments(set);
-  for (int host = 0; host < kColourCount; ++host) {
-    const SettingAssignment &assignment = assignments[host];
-    if (!changed.Set(assignment.section, assignment.key, assignment.value)) continue;
-    lines.push_back(assignment.key + " (" + std::string(HostColourName(host)) +
-                    "): " + Described(current.Value(assignment.section, assignment.key)) + " -> " +
-                    Described(assignment.value));
-  }
-  return lines;
-}
 
 Status Apply(const ApplyOptions &options, Console &console) {
   Result<ColourSet> set = ReadScheme(options.scheme, console);
   if (!set) return set.error();
-  const std::filesystem::path path = PathFromUtf8(options.settings);
-  Result<SettingsText> current = ReadSettingsFile(path);
+  const std::string &file = options.target.file;
+  if (Status exists = CheckSettingsFileExists(options.target); !exists) return exists;
+  Result<SettingsText> current = ReadSettingsFile(PathFromUtf8(file));
   if (!current) return current.error();
-  const std::vector<std::string> changes = Changes(*current, *set);
+  const std::vector<ColourWrite> writes = ColourWrites(*set);
+  const std::vector<std::string> changes = DescribedChanges(*current, writes);
   if (options.dryRun) {
-    if (changes.empty()) console.out << options.settings << ": nothing would change\n";
+    if (changes.empty()) console.out << file << ": nothing would change\n";
     for (const std::string &line : changes) console.out << line << '\n';
     return Done{};
   }
-  Result<bool> written = UpdateSettingsFile(path, ColourAssignments(*set));
+  Result<bool> written = WriteColours(options.target, writes, {"apply", options.scheme.file});
   if (!written) return written.error();
   if (*written)
-    console.out << options.settings << ": " << changes.size() << " of 16 colours changed\n";
+    console.out << file << ": " << changes.size() << " of 16 colours changed\n";
   else
-    console.out << options.settings << ": unchanged, it holds these colours already\n";
+    console.out << file << ": unchanged, it holds these colours already\n";
   return Done{};
 }
 
@@ -66,9 +48,10 @@ void AddApplyCommand(CLI::App &program, CommandContext &context) {
       program.add_subcommand("apply", "Write a scheme's 16 colours into the host's settings file");
   auto options = std::make_shared<ApplyOptions>();
   AddSchemeInputOptions(*command, options->scheme, true);
-  AddSettingsOption(*command, options->settings,
-                    "The host's settings file (created when it does not exist)")
+  AddSettingsOption(*command, options->target.file,
+                    "The host's settings file; the values it held go to its history")
       ->required();
+  AddSettingsTargetOptions(*command, options->target, true);
   command->add_flag("--dry-run", options->dryRun, "Show what would change and write nothing");
   command->callback([options, &context] { Finish(context, Apply(*options, context.console)); });
 }

@@ -28,6 +28,8 @@ void AddConvertCommand(CLI::App &program, CommandContext &context);
 void AddShowCommand(CLI::App &program, CommandContext &context);
 void AddCheckCommand(CLI::App &program, CommandContext &context);
 void AddFixCommand(CLI::App &program, CommandContext &context);
+void AddHistoryCommand(CLI::App &program, CommandContext &context);
+void AddUndoCommand(CLI::App &program, CommandContext &context);
 
 // Every subcommand, in the order --help lists them.
 std::span<const CommandAdder> Commands();

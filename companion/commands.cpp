@@ -4,8 +4,8 @@ namespace zoreva {
 
 std::span<const CommandAdder> Commands() {
   static constexpr CommandAdder kCommands[] = {
-      AddApplyCommand, AddExportCommand, AddConvertCommand,
-      AddShowCommand,  AddCheckCommand,  AddFixCommand,
+      AddApplyCommand, AddExportCommand, AddConvertCommand, AddShowCommand,
+      AddCheckCommand, AddFixCommand,    AddHistoryCommand, AddUndoCommand,
   };
   return kCommands;
 }
