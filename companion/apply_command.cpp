@@ -19,7 +19,7 @@ struct ApplyOptions {
 };
 
 Status Apply(const ApplyOptions &options, Console &console) {
-  Result<ColourSet> set = ReadScheme(options.scheme, console);
+  Result<ColourSet> set = SchemeColours(options.scheme, console);
   if (!set) return set.error();
   const std::string &file = options.target.file;
   if (Status exists = CheckSettingsFileExists(options.target); !exists) return exists;
@@ -41,19 +41,26 @@ Status Apply(const ApplyOptions &options, Console &console) {
   return Done{};
 }
 
+void DefineApply(CLI::App &command, CommandContext &context) {
+  auto options = std::make_shared<ApplyOptions>();
+  AddSchemeInputOptions(command, options->scheme, true);
+  AddSettingsOption(command, options->target.file,
+                    "The host's settings file to write (the values it held go to its history); "
+                    "ZOREVA_SETTINGS names it when --settings is left out.")
+      ->required();
+  AddSettingsTargetOptions(command, options->target, true);
+  command.add_flag("--dry-run", options->dryRun, "Shows what would change and writes nothing.");
+  command.callback([options, &context] { Finish(context, Apply(*options, context.console)); });
+}
+
 }  // namespace
 
-void AddApplyCommand(CLI::App &program, CommandContext &context) {
-  CLI::App *command =
-      program.add_subcommand("apply", "Write a scheme's 16 colours into the host's settings file");
-  auto options = std::make_shared<ApplyOptions>();
-  AddSchemeInputOptions(*command, options->scheme, true);
-  AddSettingsOption(*command, options->target.file,
-                    "The host's settings file; the values it held go to its history")
-      ->required();
-  AddSettingsTargetOptions(*command, options->target, true);
-  command->add_flag("--dry-run", options->dryRun, "Show what would change and write nothing");
-  command->callback([options, &context] { Finish(context, Apply(*options, context.console)); });
-}
+extern const Command kApplyCommand{
+    "apply",
+    "Writes a scheme's 16 colours into the host's settings file.",
+    DefineApply,
+    {"zoreva-scheme apply dusk.itermcolors --settings veldra.ini",
+     "zoreva-scheme apply dusk.itermcolors --settings new.ini --create",
+     "ZOREVA_SETTINGS=veldra.ini zoreva-scheme apply dusk.itermcolors"}};
 
 }  // namespace zoreva

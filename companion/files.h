@@ -7,14 +7,19 @@
 #include <string_view>
 
 #include "common/result.h"
+#include "settings/file_read.h"
 
 namespace zoreva {
 
 std::filesystem::path PathFromUtf8(std::string_view name);
 
-// The whole file as bytes; a missing file, a folder or a read failure is an error naming it.
-Result<std::string> ReadWholeFile(const std::string &name);
-// Creates or replaces the file with the bytes.
+// The whole file as bytes, at most `limit` of them; a missing file, a folder, a read failure
+// or a larger file is an error naming it. A stream is read once.
+Result<std::string> ReadWholeFile(const std::string &name, std::size_t limit = kSchemeFileLimit);
+// Creates or replaces the file with the bytes, the safe way (settings/file_replace.h).
 Status WriteWholeFile(const std::string &name, std::string_view bytes);
+
+// The environment variable's value as UTF-8 text; empty when it is not set.
+std::string EnvironmentText(const char *name);
 
 }  // namespace zoreva

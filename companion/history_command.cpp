@@ -52,14 +52,19 @@ Status ShowHistory(const std::string &file, Console &console) {
   return Done{};
 }
 
+void DefineHistory(CLI::App &command, CommandContext &context) {
+  auto file = std::make_shared<std::string>();
+  AddSettingsOption(command, *file, "The host's settings file whose history to list.")->required();
+  command.callback([file, &context] { Finish(context, ShowHistory(*file, context.console)); });
+}
+
 }  // namespace
 
-void AddHistoryCommand(CLI::App &program, CommandContext &context) {
-  CLI::App *command = program.add_subcommand(
-      "history", "List the recorded writes into the settings file with the colours each replaced");
-  auto file = std::make_shared<std::string>();
-  AddSettingsOption(*command, *file, "The host's settings file")->required();
-  command->callback([file, &context] { Finish(context, ShowHistory(*file, context.console)); });
-}
+extern const Command kHistoryCommand{
+    "history",
+    "Lists the recorded writes into the settings file, each with the 16 colours it replaced.",
+    DefineHistory,
+    {"zoreva-scheme history --settings veldra.ini",
+     "ZOREVA_SETTINGS=veldra.ini zoreva-scheme history"}};
 
 }  // namespace zoreva

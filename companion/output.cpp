@@ -1,11 +1,15 @@
 #include "companion/output.h"
 
+#include <filesystem>
+
+#include "common/text.h"
 #include "companion/files.h"
+#include "scheme/formats/settings.h"
 
 namespace zoreva {
 
 CLI::Option *AddOutputOption(CLI::App &command, std::string &file) {
-  return command.add_option("-o,--output", file, "Write to this file instead of standard output")
+  return command.add_option("-o,--output", file, "Writes to this file instead of standard output.")
       ->type_name("OUT");
 }
 
@@ -14,6 +18,31 @@ Status WriteOutput(const std::string &file, std::string_view bytes, Console &con
   console.out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   console.out.flush();
   if (!console.out) return Error{"<stdout>", 0, "could not be written"};
+  return Done{};
+}
+
+Status RefuseReplacingOtherSettings(const std::string &file, const SchemeFormat &format) {
+  if (file.empty() || &format != FindSchemeFormat("settings")) return Done{};
+  std::error_code missing;
+  if (!std::filesystem::exists(PathFromUtf8(file), missing)) return Done{};
+  Result<std::string> bytes = ReadWholeFile(file, kSettingsFileLimit);
+  if (!bytes) return bytes.error();
+  Result<SettingsText> text = SettingsText::Parse(std::move(*bytes), file);
+  if (!text) return Done{};  // not a settings file: replaced like any other
+  const auto isColour = [](const std::string &section, const std::string &key) {
+    for (int host = 0; host < kColourCount; ++host)
+      if (SameInAnyCase(key, ColourKey(host))) return SameInAnyCase(section, kColourSection);
+    return false;
+  };
+  for (const auto &[section, key] : text->Keys()) {
+    if (!isColour(section, key))
+      return Error{file, 0,
+                   "it holds other settings (" + (section.empty() ? "" : "[" + section + "] ") +
+                       key +
+                       " ...) that -o would take away; to write only the colours into it, "
+                       "use: zoreva-scheme apply SCHEME --settings " +
+                       file};
+  }
   return Done{};
 }
 

@@ -7,10 +7,16 @@
 
 #include "common/result.h"
 #include "companion/companion.h"
+#include "scheme/formats.h"
 
 namespace zoreva {
 
 CLI::Option *AddOutputOption(CLI::App &command, std::string &file);
+// Writes to the file (the safe way) or, without one, to standard output.
 Status WriteOutput(const std::string &file, std::string_view bytes, Console &console);
+// A scheme written as the host's settings file onto a file that holds settings besides the
+// colours would take them all away: refused, pointing to apply, which changes only the
+// colours.
+Status RefuseReplacingOtherSettings(const std::string &file, const SchemeFormat &format);
 
 }  // namespace zoreva

@@ -5,20 +5,34 @@
 namespace zoreva {
 
 CLI::Option *AddSchemeInputOptions(CLI::App &command, SchemeInput &input, bool required) {
-  CLI::Option *scheme = command.add_option("SCHEME", input.file, "The scheme file")->type_name("");
+  CLI::Option *scheme =
+      command
+          .add_option("SCHEME", input.file,
+                      "The scheme file to read; its name or its content tells its format.")
+          ->type_name("");
   if (required) scheme->required();
   command
-      .add_option(
-          "--from", input.from,
-          "The scheme's format, when neither its name nor its content tells: " + FormatNames(false))
+      .add_option("--from", input.from,
+                  "Reads the scheme in this format, for a file whose name and content do not "
+                  "tell: " +
+                      FormatNames(false) + ".")
       ->type_name("FORMAT");
-  command.add_option("--name", input.name, "The scheme to take from a file that holds several")
+  command
+      .add_option("--name", input.name,
+                  "Takes the scheme of this name from a file that holds several.")
       ->type_name("NAME");
   return scheme;
 }
 
+Result<ColourSet> SchemeColours(const SchemeInput &input, Console &console) {
+  Result<Scheme> scheme = ReadScheme(input, console);
+  if (!scheme) return scheme.error();
+  return scheme->set;
+}
+
 CLI::Option *AddTargetFormatOption(CLI::App &command, std::string &to) {
-  return command.add_option("--to", to, "The format to write: " + FormatNames(true))
+  return command
+      .add_option("--to", to, "Writes the scheme in this format: " + FormatNames(true) + ".")
       ->type_name("FORMAT")
       ->required();
 }
@@ -44,16 +58,16 @@ Result<const SchemeFormat *> ChosenFormat(std::string_view name, bool writerWant
   return format;
 }
 
-Result<ColourSet> ReadScheme(const SchemeInput &input, Console &console) {
+Result<Scheme> ReadScheme(const SchemeInput &input, Console &console) {
   Result<std::string> bytes = ReadWholeFile(input.file);
   if (!bytes) return bytes.error();
   Result<const SchemeFormat *> format =
       input.from.empty() ? DetectSchemeFormat(input.file, *bytes) : ChosenFormat(input.from, false);
   if (!format) return format.error();
   std::vector<std::string> notes;
-  Result<ColourSet> set = (*format)->read(*bytes, ReadRequest{input.file, input.name, &notes});
+  Result<Scheme> scheme = (*format)->read(*bytes, ReadRequest{input.file, input.name, &notes});
   for (const std::string &note : notes) console.err << input.file << ": note: " << note << '\n';
-  return set;
+  return scheme;
 }
 
 }  // namespace zoreva

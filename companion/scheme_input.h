@@ -7,8 +7,8 @@
 
 #include "common/result.h"
 #include "companion/companion.h"
-#include "scheme/colour_set.h"
 #include "scheme/formats.h"
+#include "scheme/scheme.h"
 
 namespace zoreva {
 
@@ -31,6 +31,8 @@ std::string FormatNames(bool writableOnly);
 
 // Reads the scheme: its format from --from, else from the file name's extension, else from
 // the content. A reader's remarks go to standard error.
-Result<ColourSet> ReadScheme(const SchemeInput &input, Console &console);
+Result<Scheme> ReadScheme(const SchemeInput &input, Console &console);
+// The same, for commands that need only the 16 colours.
+Result<ColourSet> SchemeColours(const SchemeInput &input, Console &console);
 
 }  // namespace zoreva

@@ -13,11 +13,11 @@ namespace zoreva {
 void AddSettingsTargetOptions(CLI::App &command, SettingsTarget &target, bool canCreate) {
   if (canCreate)
     command.add_flag("--create", target.create,
-                     "Make the settings file when it does not exist (without it a missing file "
-                     "is refused: a mistyped name would give a file the host never reads)");
+                     "Makes the settings file when it does not exist; without it a missing file "
+                     "is refused, since a mistyped name would give a file the host never reads.");
   command.add_flag("--force", target.force,
-                   "Write even while the host runs on the settings file (it saves its own "
-                   "colours over them when it quits)");
+                   "Writes even while the host runs on the settings file, which saves its own "
+                   "colours over them when it quits.");
 }
 
 Status CheckSettingsFileExists(const SettingsTarget &target) {
@@ -90,37 +90,49 @@ Result<bool> WriteColours(const SettingsTarget &target, std::span<const ColourWr
                           const WriteNote &note) {
   if (Status allowed = CheckSettingsTarget(target); !allowed) return allowed.error();
   const std::filesystem::path path = PathFromUtf8(target.file);
-  Result<SettingsText> text = ReadSettingsFile(path);
-  if (!text) return text.error();
-  Result<SettingsText> changed = Written(*text, writes);
-  if (!changed) return changed.error();
-  if (changed->Bytes() == text->Bytes()) return false;
-
-  Result<std::vector<HistoryEntry>> history = ReadHistory(path);
-  if (!history) return history.error();
-  const std::vector<HistoryEntry> before = *history;
   HistoryEntry entry{HistoryTimeNow(), note.command, note.scheme, {}};
   if (!note.scheme.empty()) {
     std::error_code error;
     const std::filesystem::path absolute =
         std::filesystem::absolute(PathFromUtf8(note.scheme), error);
-    entry.scheme = error ? note.scheme : SettingsFileName(absolute);
+    if (!error) entry.scheme = SettingsFileName(absolute);
   }
-  for (int host = 0; host < kColourCount; ++host)
-    entry.replaced[host] = text->Value(kColourSection, ColourKey(host));
-  history->push_back(std::move(entry));
-  if (Status recorded = WriteHistory(path, *history); !recorded) return recorded.error();
-
-  if (Status written = ReplaceFileAtomically(path, changed->Bytes()); !written) {
-    // Best effort: an entry for a write that did not happen would make undo a no-op.
+  // The history is read and written inside the settings file's edit, under its lock, and
+  // before the new settings are in place: a write is never made without its entry. When
+  // another program changed the file meanwhile, the edit runs again and its entry replaces
+  // the one before.
+  std::optional<std::vector<HistoryEntry>> before;  // the history as it was, once written
+  const auto restoreHistory = [&] {
+    if (!before) return;
     std::error_code ignored;
-    if (before.empty())
+    if (before->empty())
       std::filesystem::remove(HistoryPath(path), ignored);
     else
-      (void)WriteHistory(path, before);
-    return written.error();
-  }
-  return true;
+      (void)WriteHistory(path, *before);
+    before.reset();
+  };
+  const FileEdit edit = [&](const std::string &bytes) -> Result<std::optional<std::string>> {
+    Result<SettingsText> current = SettingsText::Parse(bytes, target.file);
+    if (!current) return current.error();
+    Result<SettingsText> changed = Written(*current, writes);
+    if (!changed) return changed.error();
+    if (changed->Bytes() == current->Bytes()) {
+      restoreHistory();
+      return std::optional<std::string>();
+    }
+    Result<std::vector<HistoryEntry>> history =
+        before ? Result<std::vector<HistoryEntry>>(*before) : ReadHistory(path);
+    if (!history) return history.error();
+    if (!before) before = *history;
+    for (int host = 0; host < kColourCount; ++host)
+      entry.replaced[host] = current->Value(kColourSection, ColourKey(host));
+    history->push_back(entry);
+    if (Status recorded = WriteHistory(path, *history); !recorded) return recorded.error();
+    return std::optional<std::string>(changed->Bytes());
+  };
+  Result<bool> written = EditFileSafely(path, edit);
+  if (!written) restoreHistory();  // an entry for a write not made would make undo do nothing
+  return written;
 }
 
 }  // namespace zoreva

@@ -2,10 +2,9 @@
 
 #include <chrono>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 
+#include "settings/file_read.h"
 #include "settings/file_replace.h"
 #include "settings/settings_file.h"
 
@@ -54,10 +53,9 @@ Result<std::vector<HistoryEntry>> ReadHistory(const std::filesystem::path &setti
   const std::string name = SettingsFileName(path);
   std::error_code error;
   if (!std::filesystem::exists(path, error) && !error) return std::vector<HistoryEntry>{};
-  std::ifstream file(path, std::ios::binary);
-  const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  if (!file.is_open() || file.bad()) return Error{name, 0, "the history cannot be read"};
-  const json document = json::parse(bytes, nullptr, false);
+  Result<std::string> bytes = ReadFileBounded(path, name, kSettingsFileLimit);
+  if (!bytes) return bytes.error();
+  const json document = json::parse(*bytes, nullptr, false);
   const auto refused = [&name] {
     return Error{name, 0,
                  "not a history this program wrote, so it is neither read nor written over; "
@@ -97,7 +95,7 @@ Status WriteHistory(const std::filesystem::path &settings,
                        {"replaced", std::move(replaced)}};
     text += (i == first ? "\n" : ",\n") + dumped(item);
   }
-  return ReplaceFileAtomically(HistoryPath(settings), text + "\n]}\n");
+  return WriteFileSafely(HistoryPath(settings), text + "\n]}\n");
 }
 
 std::string HistoryTimeNow() {

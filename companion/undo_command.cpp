@@ -1,6 +1,7 @@
 // undo --settings FILE [--entry N] [--dry-run] [--create] [--force]: puts back the colours
 // the last write (or entry N of the history) replaced. The undo is itself a write and is
 // recorded, so a second undo returns to where the first began.
+#include <charconv>
 #include <memory>
 
 #include "companion/command.h"
@@ -15,7 +16,7 @@ namespace {
 
 struct UndoOptions {
   SettingsTarget target;
-  std::size_t entry = 0;  // 1 = the oldest; 0: the last
+  std::string entry;  // --entry N, 1 the oldest; the last when empty
   bool dryRun = false;
 };
 
@@ -32,11 +33,16 @@ Status Undo(const UndoOptions &options, Console &console) {
   if (!history) return history.error();
   if (history->empty())
     return Error{file, 0, "no history, so nothing to undo: no write of this program is recorded"};
-  if (options.entry > history->size())
-    return Error{file, 0,
-                 "the history has " + std::to_string(history->size()) + " entries; there is no " +
-                     std::to_string(options.entry)};
-  const HistoryEntry &entry = (*history)[(options.entry ? options.entry : history->size()) - 1];
+  std::size_t number = history->size();
+  if (!options.entry.empty()) {
+    const char *end = options.entry.data() + options.entry.size();
+    const auto [stop, error] = std::from_chars(options.entry.data(), end, number);
+    if (error != std::errc() || stop != end || number < 1 || number > history->size())
+      return Error{file, 0,
+                   "--entry " + options.entry + ": the history has entries 1 to " +
+                       std::to_string(history->size())};
+  }
+  const HistoryEntry &entry = (*history)[number - 1];
   std::vector<ColourWrite> writes;
   for (int host = 0; host < kColourCount; ++host) writes.push_back({host, entry.replaced[host]});
 
@@ -59,24 +65,27 @@ Status Undo(const UndoOptions &options, Console &console) {
   return Done{};
 }
 
+void DefineUndo(CLI::App &command, CommandContext &context) {
+  auto options = std::make_shared<UndoOptions>();
+  AddSettingsOption(command, options->target.file, "The host's settings file to put back.")
+      ->required();
+  command
+      .add_option("--entry", options->entry,
+                  "Puts back the colours from before entry N of the history instead (1 is the "
+                  "oldest, as history lists them).")
+      ->type_name("N");
+  AddSettingsTargetOptions(command, options->target, true);
+  command.add_flag("--dry-run", options->dryRun, "Shows what would change and writes nothing.");
+  command.callback([options, &context] { Finish(context, Undo(*options, context.console)); });
+}
+
 }  // namespace
 
-void AddUndoCommand(CLI::App &program, CommandContext &context) {
-  CLI::App *command = program.add_subcommand(
-      "undo",
-      "Put back the colours the last write into the settings file replaced (undo again to "
-      "return)");
-  auto options = std::make_shared<UndoOptions>();
-  AddSettingsOption(*command, options->target.file, "The host's settings file")->required();
-  command
-      ->add_option("--entry", options->entry,
-                   "Put back the colours from before entry N of the history instead (1 is the "
-                   "oldest; history lists them)")
-      ->type_name("N")
-      ->check(CLI::PositiveNumber);
-  AddSettingsTargetOptions(*command, options->target, true);
-  command->add_flag("--dry-run", options->dryRun, "Show what would change and write nothing");
-  command->callback([options, &context] { Finish(context, Undo(*options, context.console)); });
-}
+extern const Command kUndoCommand{
+    "undo",
+    "Puts back the colours the last write into the settings file replaced; undo again to return.",
+    DefineUndo,
+    {"zoreva-scheme undo --settings veldra.ini",
+     "zoreva-scheme undo --settings veldra.ini --entry 1 --dry-run"}};
 
 }  // namespace zoreva

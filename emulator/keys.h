@@ -50,10 +50,6 @@ std::vector<std::string_view> NamedKeyNames();
 // A whole script: names separated by blanks. On a bad name answers nothing and names it.
 std::optional<std::vector<KeyCode>> KeysFromScript(std::string_view script, std::string *error);
 
-// A console key-down event; nothing for keys that make no code alone (Shift, Ctrl, Alt).
-std::optional<KeyCode> KeyFromConsoleEvent(std::uint16_t virtualKey, std::uint16_t scanCode,
-                                           char character, std::uint32_t controlKeyState);
-
 // The character a key types (its low byte), or 0 for keys that type none.
 inline char KeyCharacter(KeyCode key) { return static_cast<char>(key & 0xFF); }
 

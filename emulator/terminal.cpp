@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "emulator/console_keys.h"
 #include "emulator/terminal_input.h"
 
 namespace zoreva {

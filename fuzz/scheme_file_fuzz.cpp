@@ -1,7 +1,7 @@
 // A scheme file as the companion meets it: a file name (the input's first line) and its
 // bytes. The format is detected as `apply` does; a file that reads is written in every
 // writable format, and each of those must read back as the same colours (itermcolors,
-// which stores fractions, within one step per component).
+// which stores fractions, within one step per component) and be written again unchanged.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -30,14 +30,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   if (!format) return 0;
   ReadRequest request;
   request.source = fileName;
-  const Result<ColourSet> set = (*format)->read(bytes, request);
-  if (!set) return 0;
+  const Result<Scheme> scheme = (*format)->read(bytes, request);
+  if (!scheme) return 0;
   for (const SchemeFormat *writer : SchemeFormats()) {
     if (!writer->write) continue;
-    const std::string written = writer->write(*set);
-    const Result<ColourSet> again = writer->read(written, request);
+    const std::string written = writer->write(*scheme);
+    const Result<Scheme> again = writer->read(written, request);
     if (!again) std::abort();
-    if (writer->name == "itermcolors" ? !WithinOneStep(*again, *set) : *again != *set) std::abort();
+    if (writer->name == "itermcolors" ? !WithinOneStep(again->set, scheme->set)
+                                      : again->set != scheme->set)
+      std::abort();
+    if (writer->write(*again) != written) std::abort();
   }
   return 0;
 }

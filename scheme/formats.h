@@ -1,5 +1,6 @@
 // The scheme formats the companion reads and writes: each format is a reader from bytes to
-// a 16-colour set and, where the format can hold one, a writer back to bytes. Nothing here
+// a scheme (name, 16 colours, role colours) and, where the format can hold one, a writer back
+// to bytes. Nothing here
 // touches files: the source name only labels error messages.
 #pragma once
 
@@ -9,7 +10,7 @@
 #include <vector>
 
 #include "common/result.h"
-#include "scheme/colour_set.h"
+#include "scheme/scheme.h"
 
 namespace zoreva {
 
@@ -27,8 +28,10 @@ struct SchemeFormat {
   // extension and names the format of a file without one. Must not accept other formats'
   // files: at most one format may claim any published file.
   bool (*looksLike)(std::string_view bytes);
-  Result<ColourSet> (*read)(std::string_view bytes, const ReadRequest &request);
-  std::string (*write)(const ColourSet &set);  // null for a format that is only read
+  // The scheme's name and role colours where the format has them; a writer puts its
+  // format's usual defaults (taken from the 16) where the scheme gives no role colour.
+  Result<Scheme> (*read)(std::string_view bytes, const ReadRequest &request);
+  std::string (*write)(const Scheme &scheme);  // null for a format that is only read
 };
 
 // Every format, in the order --help lists them.

@@ -1,11 +1,10 @@
 #include "settings/settings_file.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "common/text.h"
+#include "settings/file_read.h"
 #include "settings/file_replace.h"
 
 namespace zoreva {
@@ -129,6 +128,16 @@ std::optional<std::string> SettingsText::Value(std::string_view section,
   return bytes_.substr(found.valueBegin, found.valueEnd - found.valueBegin);
 }
 
+std::vector<std::pair<std::string, std::string>> SettingsText::Keys() const {
+  std::vector<std::pair<std::string, std::string>> keys;
+  std::string section;
+  for (const Line &line : lines_) {
+    if (line.kind == LineKind::kSection) section = line.name;
+    if (line.kind == LineKind::kKey) keys.emplace_back(section, line.name);
+  }
+  return keys;
+}
+
 std::string_view SettingsText::LineEndNear(std::size_t line) const {
   const auto endOf = [this](const Line &l) {
     return std::string_view(bytes_).substr(l.contentEnd, l.end - l.contentEnd);
@@ -217,14 +226,19 @@ Result<SettingsText> ReadSettingsFile(const std::filesystem::path &path) {
   const std::string name = SettingsFileName(path);
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::status(path, error);
+  // A link to nothing names the file a save creates.
   if (status.type() == std::filesystem::file_type::not_found) return SettingsText::Parse("", name);
   if (error) return Error{name, 0, "it cannot be read: " + error.message()};
   if (status.type() == std::filesystem::file_type::directory)
     return Error{name, 0, "it is a folder, not a settings file"};
-  std::ifstream file(path, std::ios::binary);
-  std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  if (!file.is_open() || file.bad()) return Error{name, 0, "it cannot be read"};
-  return SettingsText::Parse(std::move(bytes), name);
+  if (status.type() != std::filesystem::file_type::regular)
+    return Error{
+        name, 0,
+        "it is " + FileKindName(status.type()) +
+            ", not a regular file, so it is neither read nor written as the settings file"};
+  Result<std::string> bytes = ReadFileBounded(path, name, kSettingsFileLimit);
+  if (!bytes) return bytes.error();
+  return SettingsText::Parse(std::move(*bytes), name);
 }
 
 Result<bool> UpdateSettingsFile(const std::filesystem::path &path,
@@ -236,16 +250,21 @@ Result<bool> UpdateSettingsFile(const std::filesystem::path &path,
             SettingsText::CheckAssignment(assignment.section, assignment.key, assignment.value);
         !check)
       return Error{name, 0, check.error().message};
-  Result<SettingsText> text = ReadSettingsFile(path);
-  if (!text) return text.error();
-  bool changed = false;
-  for (const SettingAssignment &assignment : assignments)
-    changed |= text->Set(assignment.section, assignment.key, assignment.value);
-  if (changed)
-    if (Status replaced = ReplaceFileAtomically(path, text->Bytes()); !replaced)
-      return replaced.error();
-  if (updated) *updated = std::move(*text);
-  return changed;
+  // Made again on the file's new text when another program changed it meanwhile.
+  const FileEdit edit = [&](const std::string &current) -> Result<std::optional<std::string>> {
+    Result<SettingsText> text = SettingsText::Parse(current, name);
+    if (!text) return text.error();
+    bool changed = false;
+    for (const SettingAssignment &assignment : assignments)
+      changed |= text->Set(assignment.section, assignment.key, assignment.value);
+    if (!changed) return std::optional<std::string>();
+    return std::optional<std::string>(text->Bytes());
+  };
+  std::string final;
+  Result<bool> changed = EditFileSafely(path, edit, &final);
+  if (!changed) return changed.error();
+  if (updated) *updated = std::move(*SettingsText::Parse(std::move(final), name));
+  return *changed;
 }
 
 }  // namespace zoreva

@@ -54,6 +54,9 @@ class SettingsText {
   // gives back the bytes from before. Answers whether the key was there.
   bool Remove(std::string_view section, std::string_view key);
 
+  // Every key line as (section, key), in file order; keys before any header have section "".
+  std::vector<std::pair<std::string, std::string>> Keys() const;
+
   const std::string &Bytes() const { return bytes_; }
   const std::string &Source() const { return source_; }
 

@@ -68,7 +68,8 @@ TEST_F(CompanionTest, DryRunNamesOnlyTheKeysThatWouldChangeAndWritesNothing) {
   EXPECT_EQ(ReadBytes(settings), original);
 
   const std::string absent = (folder / "absent.ini").string();
-  EXPECT_EQ(RunInProcess({"apply", scheme, "--settings", absent, "--dry-run", "--create"}).status, 0);
+  EXPECT_EQ(RunInProcess({"apply", scheme, "--settings", absent, "--dry-run", "--create"}).status,
+            0);
   EXPECT_FALSE(std::filesystem::exists(absent));
 }
 

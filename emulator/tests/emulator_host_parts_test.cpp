@@ -10,6 +10,7 @@
 #include <sstream>
 #include <vector>
 
+#include "emulator/console_keys.h"
 #include "emulator/date_value.h"
 #include "emulator/keys.h"
 #include "emulator/mazovia.h"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Every key the README names, as the escape sequences terminals send for it, reaches the
+# Every key docs/host.md names, as the escape sequences terminals send for it, reaches the
 # host as its PC BIOS key: the host's key line names the key it read last. The last of them,
 # Shift-F11, opens the editor; then two Esc keys that arrive together count as two: the first
 # closes the editor, the second quits.

@@ -1,6 +1,8 @@
 // Alacritty's colours: TOML "[colors.normal]" and "[colors.bright]" tables of black, red,
-// green, yellow, blue, magenta, cyan and white as "#rrggbb" or "0xrrggbb"; also the older
-// YAML configuration ("colors:" / "normal:" / "black: '0x...'"). Written as TOML.
+// green, yellow, blue, magenta, cyan and white as "#rrggbb" or "0xrrggbb", and the screen's
+// parts in [colors.primary] (background, foreground), [colors.cursor] and [colors.selection]
+// (text, cursor / background; "CellForeground" and "CellBackground" leave them to the cell);
+// also the older YAML configuration ("colors:" / "normal:" / "black: '0x...'"). Written as TOML.
 #include <array>
 #include <string>
 
@@ -18,6 +20,30 @@ constexpr std::array<std::string_view, 8> kNames = {"black", "red",     "green",
 constexpr std::array<std::string_view, 2> kGroups = {"normal", "bright"};
 constexpr ColourTextForms kForms{.zeroX = true};
 constexpr std::string_view kExpected = "(\"#rrggbb\" or \"0xrrggbb\")";
+
+struct RoleKey {
+  std::string_view group, key;
+  SchemeRole role;
+};
+constexpr RoleKey kRoleKeys[] = {{"primary", "background", SchemeRole::kBackground},
+                                 {"primary", "foreground", SchemeRole::kForeground},
+                                 {"cursor", "cursor", SchemeRole::kCursor},
+                                 {"cursor", "text", SchemeRole::kCursorText},
+                                 {"selection", "background", SchemeRole::kSelectionBackground},
+                                 {"selection", "text", SchemeRole::kSelectionForeground}};
+
+// A role's colour text: a colour, a cell's own colour (no colour of the scheme's), or
+// something else, which is passed over with a note.
+std::optional<Rgb> RoleColourText(const std::optional<std::string> &text, const RoleKey &role,
+                                  int line, const ReadRequest &request) {
+  if (text == "CellForeground" || text == "CellBackground") return std::nullopt;
+  const std::optional<Rgb> colour = text ? ParseColourText(*text, kForms) : std::nullopt;
+  if (!colour)
+    NotePassedOverRole(request, line,
+                       "colors." + std::string(role.group) + "." + std::string(role.key),
+                       "\"" + text.value_or("") + "\"");
+  return colour;
+}
 
 std::string KeyOf(int ansi) {
   return "colors." + std::string(kGroups[ansi / 8]) + "." + std::string(kNames[ansi % 8]);
@@ -43,7 +69,8 @@ const toml::table *TomlColours(const toml::table &document) {
   return nullptr;
 }
 
-Result<ColourSet> ReadToml(std::string_view bytes, const std::string &source) {
+Result<Scheme> ReadToml(std::string_view bytes, const ReadRequest &request) {
+  const std::string &source = request.source;
   Result<toml::table> document = ParseToml(bytes, source);
   if (!document) return document.error();
   ColourCollector collector(source, KeyOf);
@@ -65,7 +92,17 @@ Result<ColourSet> ReadToml(std::string_view bytes, const std::string &source) {
       if (Status added = collector.Add(ansi, *colour, LineOf(*value)); !added) return added.error();
     }
   }
-  return collector.FinishAnsi();
+  Result<ColourSet> set = collector.FinishAnsi();
+  if (!set) return set.error();
+  Scheme scheme{"", *set, {}};
+  for (const RoleKey &role : kRoleKeys) {
+    const toml::table *group = colours->get_as<toml::table>(role.group);
+    const toml::node *value = group ? group->get(role.key) : nullptr;
+    if (value)
+      RoleColour(scheme.roles, role.role) =
+          RoleColourText(TextOf(*value), role, LineOf(*value), request);
+  }
+  return scheme;
 }
 
 std::optional<YAML::Node> YamlColours(const YAML::Node &document) {
@@ -76,7 +113,8 @@ std::optional<YAML::Node> YamlColours(const YAML::Node &document) {
   return std::nullopt;
 }
 
-Result<ColourSet> ReadYaml(std::string_view bytes, const std::string &source) {
+Result<Scheme> ReadYaml(std::string_view bytes, const ReadRequest &request) {
+  const std::string &source = request.source;
   Result<YAML::Node> document = ParseYaml(bytes, source);
   if (!document) return document.error();
   if (!YamlColours(*document))
@@ -104,7 +142,20 @@ Result<ColourSet> ReadYaml(std::string_view bytes, const std::string &source) {
       if (Status added = collector.Add(ansi, *colour, entry.line); !added) return added.error();
     }
   }
-  return collector.FinishAnsi();
+  Result<ColourSet> set = collector.FinishAnsi();
+  if (!set) return set.error();
+  Scheme scheme{"", *set, {}};
+  for (const RoleKey &role : kRoleKeys) {
+    const YamlEntry *group = FindEntry(*colours, role.group);
+    if (!group || !group->value.IsMap()) continue;
+    Result<YamlEntries> entries =
+        MappingEntries(group->value, "colors." + std::string(role.group), source);
+    if (!entries) return entries.error();
+    if (const YamlEntry *entry = FindEntry(*entries, role.key))
+      RoleColour(scheme.roles, role.role) =
+          RoleColourText(TextOf(entry->value), role, entry->line, request);
+  }
+  return scheme;
 }
 
 bool LooksLikeAlacritty(std::string_view bytes) {
@@ -120,21 +171,29 @@ bool LooksLikeAlacritty(std::string_view bytes) {
   }
 }
 
-Result<ColourSet> ReadAlacritty(std::string_view bytes, const ReadRequest &request) {
+Result<Scheme> ReadAlacritty(std::string_view bytes, const ReadRequest &request) {
   try {
-    return IsTomlSyntax(bytes) ? ReadToml(bytes, request.source) : ReadYaml(bytes, request.source);
+    return IsTomlSyntax(bytes) ? ReadToml(bytes, request) : ReadYaml(bytes, request);
   } catch (const std::exception &error) {
     return Error{request.source, 0, std::string("unreadable: ") + error.what()};
   }
 }
 
-std::string WriteAlacritty(const ColourSet &set) {
-  const std::array<Rgb, kColourCount> ansi = ToAnsiOrder(set);
+std::string WriteAlacritty(const Scheme &scheme) {
+  const std::array<Rgb, kColourCount> ansi = ToAnsiOrder(scheme.set);
   std::string text;
   for (int group = 0; group < 2; ++group) {
     text += (group ? "\n[colors." : "[colors.") + std::string(kGroups[group]) + "]\n";
     for (int name = 0; name < 8; ++name)
       text += std::string(kNames[name]) + " = \"" + ToHex(ansi[group * 8 + name]) + "\"\n";
+  }
+  std::string_view openGroup;
+  for (const RoleKey &role : kRoleKeys) {
+    const std::optional<Rgb> colour = RoleColour(scheme.roles, role.role);
+    if (!colour) continue;
+    if (role.group != openGroup) text += "\n[colors." + std::string(role.group) + "]\n";
+    openGroup = role.group;
+    text += std::string(role.key) + " = \"" + ToHex(*colour) + "\"\n";
   }
   return text;
 }

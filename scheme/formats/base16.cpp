@@ -5,7 +5,9 @@
 //   black base00, red base08, green base0B, yellow base0A, blue base0D, magenta base0E,
 //   cyan base0C, white base05, bright black base03, bright red .. bright cyan as their
 //   normal colours (base08, base0B, base0A, base0D, base0E, base0C), bright white base07.
-// base01, base02, base04, base06, base09 and base0F have no terminal colour.
+// base01, base02, base04, base06, base09 and base0F have no terminal colour. The background
+// is base00 and the foreground base05, as in those templates; "name" (or the older "scheme")
+// names the scheme.
 #include <array>
 #include <string>
 
@@ -59,7 +61,7 @@ bool LooksLikeBase16(std::string_view bytes) {
   }
 }
 
-Result<ColourSet> ReadColours(std::string_view bytes, const std::string &source) {
+Result<Scheme> ReadColours(std::string_view bytes, const std::string &source) {
   Result<YAML::Node> document = ParseYaml(bytes, source);
   if (!document) return document.error();
   const std::optional<YAML::Node> holder = BaseColours(*document);
@@ -93,10 +95,16 @@ Result<ColourSet> ReadColours(std::string_view bytes, const std::string &source)
   if (!bases) return bases.error();
   std::array<Rgb, kColourCount> ansi;
   for (int i = 0; i < kColourCount; ++i) ansi[i] = (*bases)[kBaseOfAnsi[i]];
-  return FromAnsiOrder(ansi);
+  Scheme scheme{"", FromAnsiOrder(ansi), {}};
+  scheme.roles.background = (*bases)[0x0];
+  scheme.roles.foreground = (*bases)[0x5];
+  for (std::string_view key : {"name", "scheme"})
+    if (const YamlEntry *name = FindEntry(*top, key); name && scheme.name.empty())
+      scheme.name = CleanSchemeName(TextOf(name->value).value_or(""));
+  return scheme;
 }
 
-Result<ColourSet> ReadBase16(std::string_view bytes, const ReadRequest &request) {
+Result<Scheme> ReadBase16(std::string_view bytes, const ReadRequest &request) {
   try {
     return ReadColours(bytes, request.source);
   } catch (const std::exception &error) {

@@ -40,6 +40,14 @@ Result<ColourSet> ColourCollector::FinishAnsi() const {
   return FromAnsiOrder(*ansi);
 }
 
+void NotePassedOverRole(const ReadRequest &request, int line, std::string_view key,
+                        std::string_view value) {
+  if (!request.notes) return;
+  request.notes->push_back(request.source + (line > 0 ? ":" + std::to_string(line) : "") + ": " +
+                           std::string(key) + " " + std::string(value) +
+                           " is passed over: only #rrggbb colours are read");
+}
+
 std::string AnsiKeyName(std::string_view prefix, int ansi, int firstNumber, int digits) {
   char number[8];
   std::snprintf(number, sizeof number, "%0*d", digits, ansi + firstNumber);

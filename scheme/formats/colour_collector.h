@@ -10,6 +10,7 @@
 
 #include "common/result.h"
 #include "scheme/colour_set.h"
+#include "scheme/formats.h"
 
 namespace zoreva {
 
@@ -37,5 +38,10 @@ class ColourCollector {
 // "color3 (yellow)" for ANSI index 3 with the prefix "color"; `firstNumber` is what the
 // format calls ANSI index 0 (gogh counts from 1).
 std::string AnsiKeyName(std::string_view prefix, int ansi, int firstNumber = 0, int digits = 1);
+
+// Tells the user that a role colour (background, cursor, ...) was not read because its value is
+// not in a form we read: "file:12: cursor "red" is passed over: only #rrggbb colours are read".
+void NotePassedOverRole(const ReadRequest &request, int line, std::string_view key,
+                        std::string_view value);
 
 }  // namespace zoreva

@@ -1,5 +1,6 @@
 // The console's colour table as the registry editor exports it: ColorTable00..ColorTable15,
-// dwords 0x00BBGGRR, already in the host's order.
+// dwords 0x00BBGGRR, already in the host's order. It names no scheme, and its screen colours
+// (ScreenColors) are indices into the table, not colours of their own.
 #include <cstdio>
 
 #include "scheme/formats/format_list.h"
@@ -26,7 +27,7 @@ std::string KeyName(std::string_view lastPart) { return std::string(lastPart); }
 
 bool LooksLike(std::string_view bytes) { return LooksLikeRegistryFile(bytes, "ColorTable"); }
 
-Result<ColourSet> Read(std::string_view bytes, const ReadRequest &request) {
+Result<Scheme> Read(std::string_view bytes, const ReadRequest &request) {
   const Result<RegistryFile> file = ReadRegistryFile(bytes, request.source);
   if (!file.ok()) return file.error();
   const Result<const RegistryKey *> key =
@@ -44,11 +45,15 @@ Result<ColourSet> Read(std::string_view bytes, const ReadRequest &request) {
                        ": a colour is 00bbggrr, its top byte must be 00"};
     found[AnsiIndexOfHostIndex(host)] = FromPaletteEntry(static_cast<std::uint32_t>(*entry));
   }
-  return ColourSetFromFound(found, request.source, (*key)->line,
-                            [](int ansi) { return ValueName(HostIndexOfAnsiIndex(ansi)); });
+  Result<ColourSet> set = ColourSetFromFound(found, request.source, (*key)->line, [](int ansi) {
+    return ValueName(HostIndexOfAnsiIndex(ansi));
+  });
+  if (!set) return set.error();
+  return Scheme{"", *set, {}};
 }
 
-std::string Write(const ColourSet &set) {
+std::string Write(const Scheme &scheme) {
+  const ColourSet &set = scheme.set;
   std::vector<std::pair<std::string, std::string>> values;
   for (int host = 0; host < kColourCount; ++host) {
     char data[16];

@@ -1,6 +1,8 @@
 // Ghostty's configuration (and its theme files, which have no extension): "key = value"
 // lines, "#" comments; the colours are "palette = N=#rrggbb" (the "#" may be left out), N in
-// decimal or with a 0x, 0o or 0b prefix. Other keys are passed over.
+// decimal or with a 0x, 0o or 0b prefix; background, foreground, cursor-color, cursor-text,
+// selection-background and selection-foreground colour the screen's parts. Other keys are
+// passed over.
 #include <charconv>
 #include <string>
 
@@ -23,6 +25,23 @@ std::optional<Assignment> SplitAssignment(std::string_view text) {
 }
 
 bool IsSetting(std::string_view text) { return !text.empty() && text.front() != '#'; }
+
+struct RoleKey {
+  std::string_view key;
+  SchemeRole role;
+};
+constexpr RoleKey kRoleKeys[] = {{"background", SchemeRole::kBackground},
+                                 {"foreground", SchemeRole::kForeground},
+                                 {"cursor-color", SchemeRole::kCursor},
+                                 {"cursor-text", SchemeRole::kCursorText},
+                                 {"selection-background", SchemeRole::kSelectionBackground},
+                                 {"selection-foreground", SchemeRole::kSelectionForeground}};
+
+const RoleKey *FindRoleKey(std::string_view key) {
+  for (const RoleKey &role : kRoleKeys)
+    if (role.key == key) return &role;
+  return nullptr;
+}
 
 std::optional<int> PaletteIndex(std::string_view text) {
   int base = 10;
@@ -52,13 +71,22 @@ bool LooksLikeGhostty(std::string_view bytes) {
   return false;
 }
 
-Result<ColourSet> ReadGhostty(std::string_view bytes, const ReadRequest &request) {
+Result<Scheme> ReadGhostty(std::string_view bytes, const ReadRequest &request) {
   ColourCollector colours(request.source, [](int ansi) { return AnsiKeyName("palette = ", ansi); });
+  Scheme scheme;
   for (const TextLine &line : TrimmedLines(bytes)) {
     if (!IsSetting(line.text)) continue;
     const std::optional<Assignment> setting = SplitAssignment(line.text);
     if (!setting || setting->key.empty())
       return Error{request.source, line.number, "expected a setting \"key = value\""};
+    if (const RoleKey *role = FindRoleKey(setting->key)) {
+      const std::optional<Rgb> colour = ParseHex(setting->value);
+      if (!colour && !setting->value.empty())
+        NotePassedOverRole(request, line.number, setting->key,
+                           "\"" + std::string(setting->value) + "\"");
+      RoleColour(scheme.roles, role->role) = colour;  // an empty value resets it
+      continue;
+    }
     if (setting->key != "palette") continue;
     const std::optional<Assignment> entry = SplitAssignment(setting->value);
     const std::optional<int> index = entry ? PaletteIndex(entry->key) : std::nullopt;
@@ -76,14 +104,20 @@ Result<ColourSet> ReadGhostty(std::string_view bytes, const ReadRequest &request
                        "\" is not a colour of the form #rrggbb"};
     if (Status added = colours.Add(*index, *colour, line.number); !added) return added.error();
   }
-  return colours.FinishAnsi();
+  Result<ColourSet> set = colours.FinishAnsi();
+  if (!set) return set.error();
+  scheme.set = *set;
+  return scheme;
 }
 
-std::string WriteGhostty(const ColourSet &set) {
-  const std::array<Rgb, kColourCount> ansi = ToAnsiOrder(set);
+std::string WriteGhostty(const Scheme &scheme) {
+  const std::array<Rgb, kColourCount> ansi = ToAnsiOrder(scheme.set);
   std::string text = "# 16 terminal colours\n";
   for (int i = 0; i < kColourCount; ++i)
     text += "palette = " + std::to_string(i) + "=" + ToHex(ansi[i]) + "\n";
+  for (const RoleKey &role : kRoleKeys)
+    if (const std::optional<Rgb> colour = RoleColour(scheme.roles, role.role))
+      text += std::string(role.key) + " = " + ToHex(*colour) + "\n";
   return text;
 }
 

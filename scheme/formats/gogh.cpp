@@ -1,5 +1,5 @@
-// Gogh's theme files (.yml): color_01 to color_16 in ANSI order as "#rrggbb", beside name,
-// author, variant, background, foreground and cursor, which the 16 colours do not need.
+// Gogh's theme files (.yml): color_01 to color_16 in ANSI order as "#rrggbb", with name,
+// background, foreground and cursor; author and variant are passed over.
 #include <string>
 
 #include "scheme/formats/colour_collector.h"
@@ -22,6 +22,21 @@ std::optional<int> AnsiIndexOfKey(std::string_view key) {
   return number - 1;
 }
 
+struct RoleKey {
+  std::string_view key;
+  SchemeRole role;
+};
+constexpr RoleKey kRoleKeys[] = {{"background", SchemeRole::kBackground},
+                                 {"foreground", SchemeRole::kForeground},
+                                 {"cursor", SchemeRole::kCursor}};
+
+// A text as a single-quoted YAML scalar.
+std::string SingleQuoted(std::string_view text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("''") : std::string(1, c);
+  return quoted + "'";
+}
+
 bool LooksLikeGogh(std::string_view bytes) {
   try {
     const Result<YAML::Node> document = ParseYaml(bytes, "");
@@ -34,13 +49,23 @@ bool LooksLikeGogh(std::string_view bytes) {
   }
 }
 
-Result<ColourSet> ReadColours(std::string_view bytes, const std::string &source) {
+Result<Scheme> ReadColours(std::string_view bytes, const ReadRequest &request) {
+  const std::string &source = request.source;
   Result<YAML::Node> document = ParseYaml(bytes, source);
   if (!document) return document.error();
   Result<YamlEntries> entries = MappingEntries(*document, "", source);
   if (!entries) return entries.error();
   ColourCollector collector(source, KeyOf);
+  Scheme scheme;
   for (const auto &[key, value, line] : *entries) {
+    if (key == "name") scheme.name = CleanSchemeName(TextOf(value).value_or(""));
+    for (const RoleKey &role : kRoleKeys) {
+      if (key != role.key) continue;
+      const std::optional<std::string> text = TextOf(value);
+      const std::optional<Rgb> colour = text ? ParseColourText(*text, {}) : std::nullopt;
+      if (!colour) NotePassedOverRole(request, line, key, "'" + text.value_or("") + "'");
+      RoleColour(scheme.roles, role.role) = colour;
+    }
     const std::optional<int> ansi = AnsiIndexOfKey(key);
     if (!ansi) continue;
     const std::optional<std::string> text = TextOf(value);
@@ -48,31 +73,39 @@ Result<ColourSet> ReadColours(std::string_view bytes, const std::string &source)
     if (!colour) return Error{source, line, NotAColour(key, value, "of the form '#rrggbb'")};
     if (Status added = collector.Add(*ansi, *colour, line); !added) return added.error();
   }
-  return collector.FinishAnsi();
+  Result<ColourSet> set = collector.FinishAnsi();
+  if (!set) return set.error();
+  scheme.set = *set;
+  return scheme;
 }
 
-Result<ColourSet> ReadGogh(std::string_view bytes, const ReadRequest &request) {
+Result<Scheme> ReadGogh(std::string_view bytes, const ReadRequest &request) {
   try {
-    return ReadColours(bytes, request.source);
+    return ReadColours(bytes, request);
   } catch (const std::exception &error) {
     return Error{request.source, 0, std::string("unreadable: ") + error.what()};
   }
 }
 
-// Background, foreground and cursor follow the scheme's black and white, as most themes
-// have them; the variant says which of the two is the darker.
-std::string WriteGogh(const ColourSet &set) {
-  const std::array<Rgb, kColourCount> ansi = ToAnsiOrder(set);
+// Without the scheme's own, background, foreground and cursor follow its black and white, as
+// most themes have them; the variant says which of background and foreground is the darker.
+std::string WriteGogh(const Scheme &scheme) {
+  const std::array<Rgb, kColourCount> ansi = ToAnsiOrder(scheme.set);
+  const Rgb background = scheme.roles.background.value_or(ansi[0]);
+  const Rgb foreground = scheme.roles.foreground.value_or(ansi[7]);
+  const Rgb cursor = scheme.roles.cursor.value_or(ansi[7]);
   const auto brightness = [](Rgb c) { return 299 * c.red + 587 * c.green + 114 * c.blue; };
-  const bool dark = brightness(ansi[0]) <= brightness(ansi[7]);
-  std::string text = "name: 'Exported scheme'\nauthor: ''\nvariant: '";
+  const bool dark = brightness(background) <= brightness(foreground);
+  const std::string name = CleanSchemeName(scheme.name);
+  std::string text =
+      "name: " + SingleQuoted(name.empty() ? "Exported scheme" : name) + "\nauthor: ''\nvariant: '";
   text += dark ? "dark'\n\n" : "light'\n\n";
   for (int i = 0; i < kColourCount; ++i) {
     text += KeyOf(i).substr(0, 8) + ": '" + ToHex(ansi[i]) + "'\n";
     if (i == 7) text += "\n";
   }
-  text += "\nbackground: '" + ToHex(ansi[0]) + "'\nforeground: '" + ToHex(ansi[7]) +
-          "'\n\ncursor: '" + ToHex(ansi[7]) + "'\n";
+  text += "\nbackground: '" + ToHex(background) + "'\nforeground: '" + ToHex(foreground) +
+          "'\n\ncursor: '" + ToHex(cursor) + "'\n";
   return text;
 }
 

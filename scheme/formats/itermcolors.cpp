@@ -1,6 +1,8 @@
 // A terminal's colour preset as an XML property list: "Ansi 0 Color".."Ansi 15 Color", each a
 // dict of "Red Component", "Green Component", "Blue Component" reals in 0..1, with an optional
-// "Alpha Component" and "Color Space" ("sRGB", "P3" or "Calibrated"; none means sRGB).
+// "Alpha Component" and "Color Space" ("sRGB", "P3" or "Calibrated"; none means sRGB); the
+// screen's other colours the same way ("Background Color", "Cursor Color", "Selection Color"..).
+// The format holds no name.
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -23,6 +25,23 @@ int AnsiIndexOfKey(std::string_view key) {
   for (int ansi = 0; ansi < kColourCount; ++ansi)
     if (key == ColourKey(ansi)) return ansi;
   return -1;
+}
+
+struct RoleKey {
+  std::string_view key;
+  SchemeRole role;
+};
+constexpr RoleKey kRoleKeys[] = {{"Background Color", SchemeRole::kBackground},
+                                 {"Foreground Color", SchemeRole::kForeground},
+                                 {"Cursor Color", SchemeRole::kCursor},
+                                 {"Cursor Text Color", SchemeRole::kCursorText},
+                                 {"Selection Color", SchemeRole::kSelectionBackground},
+                                 {"Selected Text Color", SchemeRole::kSelectionForeground}};
+
+const RoleKey *FindRoleKey(std::string_view key) {
+  for (const RoleKey &role : kRoleKeys)
+    if (role.key == key) return &role;
+  return nullptr;
 }
 
 class Plist {
@@ -138,7 +157,7 @@ Result<Rgb> ReadColour(const Plist &plist, const Plist::Entry &colour, Space &sp
              ComponentFromUnit(components[2])};
 }
 
-Result<ColourSet> Read(std::string_view bytes, const ReadRequest &request) {
+Result<Scheme> Read(std::string_view bytes, const ReadRequest &request) {
   const Plist plist(bytes, request.source);
   pugi::xml_document document;
   const pugi::xml_parse_result parsed = document.load_buffer(bytes.data(), bytes.size());
@@ -156,8 +175,18 @@ Result<ColourSet> Read(std::string_view bytes, const ReadRequest &request) {
 
   FoundColours found;
   std::string calibrated;
+  SchemeRoles roles;
   for (const Plist::Entry &entry : *entries) {
     const int ansi = AnsiIndexOfKey(entry.key);
+    if (const RoleKey *role = ansi < 0 ? FindRoleKey(entry.key) : nullptr) {
+      Space space = Space::kSrgb;
+      const Result<Rgb> colour = ReadColour(plist, entry, space);
+      if (colour)
+        RoleColour(roles, role->role) = *colour;
+      else if (request.notes)
+        request.notes->push_back(colour.error().Text() + "; passed over");
+      continue;
+    }
     if (ansi < 0) continue;
     Space space = Space::kSrgb;
     const Result<Rgb> colour = ReadColour(plist, entry, space);
@@ -169,7 +198,9 @@ Result<ColourSet> Read(std::string_view bytes, const ReadRequest &request) {
     request.notes->push_back(request.source + ": " + calibrated +
                              " given in the \"Calibrated\" (generic RGB) colour space, read as "
                              "sRGB");
-  return ColourSetFromFound(found, request.source, plist.LineOf(top), ColourKey);
+  Result<ColourSet> set = ColourSetFromFound(found, request.source, plist.LineOf(top), ColourKey);
+  if (!set) return set.error();
+  return Scheme{"", *set, roles};
 }
 
 bool LooksLike(std::string_view bytes) {
@@ -207,10 +238,10 @@ void AddColour(pugi::xml_node dict, const std::string &key, Rgb colour) {
   }
 }
 
-// In sRGB, keys in the order the terminal itself writes them; the default background and
-// foreground take the scheme's black and white.
-std::string Write(const ColourSet &set) {
-  const std::array<Rgb, kColourCount> ansi = ToAnsiOrder(set);
+// In sRGB, keys in the order the terminal itself writes them; without the scheme's own, the
+// background and foreground take its black and white.
+std::string Write(const Scheme &scheme) {
+  const std::array<Rgb, kColourCount> ansi = ToAnsiOrder(scheme.set);
   pugi::xml_document document;
   pugi::xml_node declaration = document.append_child(pugi::node_declaration);
   declaration.append_attribute("version") = "1.0";
@@ -226,8 +257,12 @@ std::string Write(const ColourSet &set) {
   for (int index = 0; index < kColourCount; ++index) keys.push_back(ColourKey(index));
   std::sort(keys.begin(), keys.end());
   for (const std::string &key : keys) AddColour(dict, key, ansi[AnsiIndexOfKey(key)]);
-  AddColour(dict, "Background Color", ansi[0]);
-  AddColour(dict, "Foreground Color", ansi[7]);
+  SchemeRoles roles = scheme.roles;
+  if (!roles.background) roles.background = ansi[0];
+  if (!roles.foreground) roles.foreground = ansi[7];
+  for (const RoleKey &role : kRoleKeys)
+    if (const std::optional<Rgb> colour = RoleColour(roles, role.role))
+      AddColour(dict, std::string(role.key), *colour);
   std::ostringstream text;
   document.save(text, "\t", pugi::format_default, pugi::encoding_utf8);
   return text.str();

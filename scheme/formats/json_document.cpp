@@ -54,6 +54,31 @@ std::string PlainMessage(const std::string &what) {
   return std::string(message);
 }
 
+// Reads the document without building it, to learn whether and where it is not valid JSON:
+// the parser hands its error to parse_error here instead of throwing it.
+struct ErrorFinder : nlohmann::json_sax<json> {
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t &) override { return true; }
+  bool string(string_t &) override { return true; }
+  bool binary(binary_t &) override { return true; }
+  bool start_object(std::size_t) override { return true; }
+  bool key(string_t &) override { return true; }
+  bool end_object() override { return true; }
+  bool start_array(std::size_t) override { return true; }
+  bool end_array() override { return true; }
+  bool parse_error(std::size_t position, const std::string &,
+                   const nlohmann::detail::exception &error) override {
+    byte = position;
+    message = error.what();
+    return false;
+  }
+  std::size_t byte = 0;
+  std::string message;
+};
+
 }  // namespace
 
 int JsonDocument::LineOf(const json::json_pointer &pointer) const {
@@ -113,16 +138,19 @@ Result<JsonDocument> ReadJsonDocument(std::string_view bytes, const std::string 
   };
   const LineCountingIterator begin(bytes.data(), &lineEnds, &lastWasLineEnd),
       end(bytes.data() + bytes.size(), &lineEnds, &lastWasLineEnd);
-  try {
-    document.value = json::parse(begin, end, callback, true, /*ignore_comments=*/true);
-  } catch (const json::parse_error &error) {
+  // A scheme refused is an everyday outcome: it is found without an exception, and only a
+  // valid document is then built.
+  ErrorFinder finder;
+  if (!json::sax_parse(bytes.begin(), bytes.end(), &finder, nlohmann::json::input_format_t::json,
+                       true, /*ignore_comments=*/true)) {
     const std::size_t read =
-        std::min<std::size_t>(error.byte > 0 ? error.byte - 1 : 0, bytes.size());
+        std::min<std::size_t>(finder.byte > 0 ? finder.byte - 1 : 0, bytes.size());
     const int line = 1 + static_cast<int>(std::count(bytes.begin(), bytes.begin() + read, '\n'));
-    return Error{source, line, "not valid JSON: " + PlainMessage(error.what())};
-  } catch (const json::exception &error) {
-    return Error{source, lineEnds + 1, "not valid JSON: " + PlainMessage(error.what())};
+    return Error{source, line, "not valid JSON: " + PlainMessage(finder.message)};
   }
+  document.value = json::parse(begin, end, callback, /*allow_exceptions=*/false,
+                               /*ignore_comments=*/true);
+  if (document.value.is_discarded()) return Error{source, lineEnds + 1, "not valid JSON"};
   return document;
 }
 

@@ -1,5 +1,7 @@
-// Kitty's colour settings (.conf): "color0 #rrggbb" lines, "#" comments; its other settings
-// (fonts, foreground, cursor, include, ...) are not colours of the 16 and are passed over.
+// Kitty's colour settings (.conf): "color0 #rrggbb" lines, "#" comments, and the colours of
+// the screen's parts (background, foreground, cursor, cursor_text_color, selection_background,
+// selection_foreground; "none" leaves one to the terminal). Theme files name themselves in a
+// "## name: ..." comment. Other settings (fonts, include, ...) are passed over.
 #include <string>
 
 #include "scheme/formats/colour_collector.h"
@@ -12,6 +14,31 @@ namespace {
 
 bool IsSetting(std::string_view text) { return !text.empty() && text.front() != '#'; }
 
+struct RoleKey {
+  std::string_view key;
+  SchemeRole role;
+};
+constexpr RoleKey kRoleKeys[] = {{"background", SchemeRole::kBackground},
+                                 {"foreground", SchemeRole::kForeground},
+                                 {"cursor", SchemeRole::kCursor},
+                                 {"cursor_text_color", SchemeRole::kCursorText},
+                                 {"selection_background", SchemeRole::kSelectionBackground},
+                                 {"selection_foreground", SchemeRole::kSelectionForeground}};
+
+const RoleKey *FindRoleKey(std::string_view key) {
+  for (const RoleKey &role : kRoleKeys)
+    if (role.key == key) return &role;
+  return nullptr;
+}
+
+// The name of a "## name: Dracula" comment line, or nothing.
+std::optional<std::string_view> NameComment(std::string_view text) {
+  if (!text.starts_with("##")) return std::nullopt;
+  text = TrimBlanks(text.substr(2));
+  if (!text.starts_with("name:")) return std::nullopt;
+  return TrimBlanks(text.substr(5));
+}
+
 bool LooksLikeKitty(std::string_view bytes) {
   for (const TextLine &line : TrimmedLines(bytes)) {
     if (!IsSetting(line.text)) continue;
@@ -21,11 +48,22 @@ bool LooksLikeKitty(std::string_view bytes) {
   return false;
 }
 
-Result<ColourSet> ReadKitty(std::string_view bytes, const ReadRequest &request) {
+Result<Scheme> ReadKitty(std::string_view bytes, const ReadRequest &request) {
   ColourCollector colours(request.source, [](int ansi) { return AnsiKeyName("color", ansi); });
+  Scheme scheme;
   for (const TextLine &line : TrimmedLines(bytes)) {
+    if (const std::optional<std::string_view> name = NameComment(line.text);
+        name && scheme.name.empty())
+      scheme.name = CleanSchemeName(*name);
     if (!IsSetting(line.text)) continue;
     const auto [key, value] = SplitAtFirstBlank(line.text);
+    if (const RoleKey *role = FindRoleKey(key)) {
+      const std::optional<Rgb> colour = value.starts_with('#') ? ParseHex(value) : std::nullopt;
+      if (!colour && value != "none")
+        NotePassedOverRole(request, line.number, key, "\"" + std::string(value) + "\"");
+      RoleColour(scheme.roles, role->role) = colour;
+      continue;
+    }
     const std::optional<int> index = ColourKeyIndex(key);
     if (!index) continue;
     if (*index > 255)
@@ -40,14 +78,21 @@ Result<ColourSet> ReadKitty(std::string_view bytes, const ReadRequest &request) 
                                        "\" is not a colour of the form #rrggbb"};
     if (Status added = colours.Add(*index, *colour, line.number); !added) return added.error();
   }
-  return colours.FinishAnsi();
+  Result<ColourSet> set = colours.FinishAnsi();
+  if (!set) return set.error();
+  scheme.set = *set;
+  return scheme;
 }
 
-std::string WriteKitty(const ColourSet &set) {
-  const std::array<Rgb, kColourCount> ansi = ToAnsiOrder(set);
-  std::string text = "# 16 terminal colours\n";
+std::string WriteKitty(const Scheme &scheme) {
+  const std::array<Rgb, kColourCount> ansi = ToAnsiOrder(scheme.set);
+  std::string text = scheme.name.empty() ? "" : "## name: " + CleanSchemeName(scheme.name) + "\n";
+  text += "# 16 terminal colours\n";
   for (int i = 0; i < kColourCount; ++i)
     text += "color" + std::to_string(i) + " " + ToHex(ansi[i]) + "\n";
+  for (const RoleKey &role : kRoleKeys)
+    if (const std::optional<Rgb> colour = RoleColour(scheme.roles, role.role))
+      text += std::string(role.key) + " " + ToHex(*colour) + "\n";
   return text;
 }
 

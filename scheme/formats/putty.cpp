@@ -1,9 +1,11 @@
 // A saved terminal session as the registry editor exports it: Colour0..Colour21 as "R,G,B".
 // Colour0..5 are the default foreground, bold foreground, background, bold background, cursor
 // text and cursor; the 16 ANSI colours follow as Colour6..21, each normal one followed by its
-// bold (bright) one.
+// bold (bright) one. The session's name (its key's last part) names the scheme.
 #include <charconv>
+#include <cstdio>
 
+#include "scheme/formats/colour_collector.h"
 #include "scheme/formats/format_list.h"
 #include "scheme/formats/found_colours.h"
 #include "scheme/formats/registry_file.h"
@@ -15,6 +17,17 @@ namespace {
 constexpr int kFirstAnsiValue = 6;
 
 std::string ValueName(int number) { return "Colour" + std::to_string(number); }
+
+// The values for the screen's parts; Colour1 and Colour3, the bold foreground and background,
+// have no role of their own.
+struct RoleValue {
+  int number;
+  SchemeRole role;
+};
+constexpr RoleValue kRoleValues[] = {{0, SchemeRole::kForeground},
+                                     {2, SchemeRole::kBackground},
+                                     {4, SchemeRole::kCursorText},
+                                     {5, SchemeRole::kCursor}};
 
 int ValueNumberOfAnsi(int ansi) { return kFirstAnsiValue + (ansi % 8) * 2 + ansi / 8; }
 
@@ -62,7 +75,7 @@ std::optional<Rgb> ParseComponents(std::string_view text) {
              static_cast<std::uint8_t>(components[2])};
 }
 
-Result<ColourSet> Read(std::string_view bytes, const ReadRequest &request) {
+Result<Scheme> Read(std::string_view bytes, const ReadRequest &request) {
   const Result<RegistryFile> file = ReadRegistryFile(bytes, request.source);
   if (!file.ok()) return file.error();
   const Result<const RegistryKey *> key =
@@ -80,27 +93,64 @@ Result<ColourSet> Read(std::string_view bytes, const ReadRequest &request) {
           request.source, value->line,
           "\"" + value->name + "\" must be \"R,G,B\" with each part 0..255, not " + value->data};
   }
-  return ColourSetFromFound(found, request.source, (*key)->line,
-                            [](int ansi) { return ValueName(ValueNumberOfAnsi(ansi)); });
+  Result<ColourSet> set = ColourSetFromFound(found, request.source, (*key)->line, [](int ansi) {
+    return ValueName(ValueNumberOfAnsi(ansi));
+  });
+  if (!set) return set.error();
+  const std::size_t slash = (*key)->path.rfind('\\');
+  Scheme scheme{
+      CleanSchemeName(SessionName(std::string_view((*key)->path).substr(slash + 1))), *set, {}};
+  for (const RoleValue &role : kRoleValues) {
+    const RegistryValue *value = (*key)->Find(ValueName(role.number));
+    if (!value) continue;
+    const Result<std::string> text = RegistryString(*value, request.source);
+    const std::optional<Rgb> colour = text ? ParseComponents(*text) : std::nullopt;
+    if (!colour) NotePassedOverRole(request, value->line, value->name, value->data);
+    RoleColour(scheme.roles, role.role) = colour;
+  }
+  return scheme;
 }
 
-// Colour0..5 take the roles the session's own defaults give them: foreground white, bold
-// foreground bright white, background black, bold background bright black, cursor text black,
-// cursor bright green.
+// Without the scheme's own, Colour0..5 take the colours the session's own defaults give them:
+// foreground white, bold foreground bright white, background black, bold background bright
+// black, cursor text black, cursor bright green.
 constexpr int kAnsiOfSpecialValue[kFirstAnsiValue] = {7, 15, 0, 8, 0, 10};
 
-std::string Write(const ColourSet &set) {
-  const std::array<Rgb, kColourCount> ansi = ToAnsiOrder(set);
+// A session name in a key name: %XX for the characters a key name cannot hold or that the
+// terminal escapes.
+std::string SessionKeyName(std::string_view name) {
+  std::string key;
+  for (const char c : name) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if ((byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') ||
+        (byte >= 'a' && byte <= 'z') || byte == '-' || byte == '_') {
+      key += c;
+    } else {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", byte);
+      key += escaped;
+    }
+  }
+  return key;
+}
+
+std::string Write(const Scheme &scheme) {
+  const std::array<Rgb, kColourCount> ansi = ToAnsiOrder(scheme.set);
   std::array<Rgb, kFirstAnsiValue + kColourCount> values;
   for (int number = 0; number < kFirstAnsiValue; ++number)
     values[number] = ansi[kAnsiOfSpecialValue[number]];
+  for (const RoleValue &role : kRoleValues)
+    if (const std::optional<Rgb> colour = RoleColour(scheme.roles, role.role))
+      values[role.number] = *colour;
   for (int index = 0; index < kColourCount; ++index) values[ValueNumberOfAnsi(index)] = ansi[index];
   std::vector<std::pair<std::string, std::string>> lines;
   for (int number = 0; number < static_cast<int>(values.size()); ++number)
     lines.emplace_back(ValueName(number), "\"" + std::to_string(values[number].red) + "," +
                                               std::to_string(values[number].green) + "," +
                                               std::to_string(values[number].blue) + "\"");
-  return WriteRegistryFile("HKEY_CURRENT_USER\\Software\\SimonTatham\\PuTTY\\Sessions\\ZOREVA",
+  const std::string name = CleanSchemeName(scheme.name);
+  return WriteRegistryFile("HKEY_CURRENT_USER\\Software\\SimonTatham\\PuTTY\\Sessions\\" +
+                               SessionKeyName(name.empty() ? "ZOREVA" : name),
                            lines);
 }
 

@@ -56,7 +56,7 @@ std::string KeyList(const std::vector<std::string> &keys) {
   return list;
 }
 
-Result<ColourSet> ReadSettings(std::string_view bytes, const ReadRequest &request) {
+Result<Scheme> ReadSettings(std::string_view bytes, const ReadRequest &request) {
   Result<SettingsText> settings = SettingsText::Parse(std::string(bytes), request.source);
   if (!settings) return settings.error();
   const std::array<SavedColour, kColourCount> saved = ReadSavedColours(*settings);
@@ -78,7 +78,7 @@ Result<ColourSet> ReadSettings(std::string_view bytes, const ReadRequest &reques
                                ToHex(colour.colour) + ", as the host shows it");
     }
   }
-  if (missing.empty() && unreadable.empty()) return set;
+  if (missing.empty() && unreadable.empty()) return Scheme{"", set, {}};
   std::string message = "[" + std::string(kColourSection) + "]";
   if (!missing.empty()) message += " lacks " + KeyList(missing) + (unreadable.empty() ? "" : ";");
   if (!unreadable.empty())
@@ -86,9 +86,9 @@ Result<ColourSet> ReadSettings(std::string_view bytes, const ReadRequest &reques
   return Error{request.source, 0, message};
 }
 
-std::string WriteSettings(const ColourSet &set) {
+std::string WriteSettings(const Scheme &scheme) {
   Result<SettingsText> settings = SettingsText::Parse("", "");
-  for (const SettingAssignment &assignment : ColourAssignments(set))
+  for (const SettingAssignment &assignment : ColourAssignments(scheme.set))
     settings->Set(assignment.section, assignment.key, assignment.value);
   return settings->Bytes();
 }

@@ -1,5 +1,7 @@
 #include "scheme/formats/toml_yaml_documents.h"
 
+#include <charconv>
+
 namespace zoreva {
 
 namespace {
@@ -7,16 +9,16 @@ namespace {
 // The TOML library's test for whitespace beyond ASCII reaches code it marks as unreachable
 // for many characters (Latin, Cyrillic, East Asian), also when it looks past an error. No
 // TOML value the formats read can hold such characters (colours and keys are ASCII), and
-// outside strings and comments TOML allows none, so each such byte is handed to the
-// library as "?" and its two hex digits: a string still reads as a string (distinct ones
-// stay distinct), and anywhere else the library refuses the '?' on the same line.
+// outside strings and comments TOML allows none, so each such byte (and "?" itself) is
+// handed to the library as "?" and its two hex digits: a string still reads as a string,
+// turned back by TextOf, and anywhere else the library refuses the '?' on the same line.
 std::string WithAsciiOnly(std::string_view bytes) {
   constexpr char kDigits[] = "0123456789abcdef";
   std::string ascii;
   ascii.reserve(bytes.size());
   for (const char c : bytes) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x80) {
+    if (byte < 0x80 && c != '?') {
       ascii += c;
     } else {
       ascii += '?';
@@ -89,8 +91,22 @@ std::optional<YAML::Node> ChildMapping(const YAML::Node &node, std::string_view 
 }
 
 std::optional<std::string> TextOf(const toml::node &node) {
-  if (const toml::value<std::string> *text = node.as_string()) return text->get();
-  return std::nullopt;
+  const toml::value<std::string> *value = node.as_string();
+  if (!value) return std::nullopt;
+  const std::string &ascii = value->get();
+  std::string text;
+  for (std::size_t i = 0; i < ascii.size(); ++i) {
+    unsigned byte = 0;
+    if (ascii[i] == '?' && i + 2 < ascii.size() &&
+        std::from_chars(ascii.data() + i + 1, ascii.data() + i + 3, byte, 16).ptr ==
+            ascii.data() + i + 3) {
+      text += static_cast<char>(byte);
+      i += 2;
+    } else {
+      text += ascii[i];
+    }
+  }
+  return text;
 }
 
 std::optional<std::string> TextOf(const YAML::Node &node) {

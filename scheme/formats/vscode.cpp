@@ -1,6 +1,8 @@
 // An editor's JSON settings whose "workbench.colorCustomizations" set the integrated
-// terminal's colours ("terminal.ansiBlack" ... "terminal.ansiBrightWhite"), for every theme
-// or in a "[Theme Name]" block for one (over those for every theme).
+// terminal's colours ("terminal.ansiBlack" ... "terminal.ansiBrightWhite", "terminal.background",
+// "terminalCursor.foreground", "terminal.selectionBackground", ...), for every theme or in a
+// "[Theme Name]" block for one (over those for every theme), which names the scheme.
+#include "scheme/formats/colour_collector.h"
 #include "scheme/formats/format_list.h"
 #include "scheme/formats/found_colours.h"
 #include "scheme/formats/json_document.h"
@@ -19,6 +21,18 @@ constexpr std::string_view kKeys[kColourCount] = {
     "terminal.ansiBrightRed",  "terminal.ansiBrightGreen",   "terminal.ansiBrightYellow",
     "terminal.ansiBrightBlue", "terminal.ansiBrightMagenta", "terminal.ansiBrightCyan",
     "terminal.ansiBrightWhite"};
+
+struct RoleKey {
+  std::string_view key;
+  SchemeRole role;
+};
+constexpr RoleKey kRoleKeys[] = {
+    {"terminal.background", SchemeRole::kBackground},
+    {"terminal.foreground", SchemeRole::kForeground},
+    {"terminalCursor.foreground", SchemeRole::kCursor},
+    {"terminalCursor.background", SchemeRole::kCursorText},
+    {"terminal.selectionBackground", SchemeRole::kSelectionBackground},
+    {"terminal.selectionForeground", SchemeRole::kSelectionForeground}};
 
 bool LooksLike(std::string_view bytes) {
   const std::optional<json> value = ParseJsonQuietly(bytes);
@@ -78,7 +92,7 @@ Result<json::json_pointer> PickBlock(const JsonDocument &document, const ReadReq
   return customizations;
 }
 
-Result<ColourSet> Read(std::string_view bytes, const ReadRequest &request) {
+Result<Scheme> Read(std::string_view bytes, const ReadRequest &request) {
   const Result<JsonDocument> document = ReadJsonDocument(bytes, request.source);
   if (!document.ok()) return document.error();
   const Result<json::json_pointer> pointer = PickBlock(*document, request);
@@ -88,8 +102,19 @@ Result<ColourSet> Read(std::string_view bytes, const ReadRequest &request) {
   if (pointer->parent_pointer() != json::json_pointer())
     blocks.insert(blocks.begin(), pointer->parent_pointer());
   FoundColours found;
+  SchemeRoles roles;
   for (const json::json_pointer &blockPointer : blocks) {
     const json &block = document->value[blockPointer];
+    for (const RoleKey &role : kRoleKeys) {
+      const auto value = block.find(role.key);
+      if (value == block.end()) continue;
+      const std::optional<Rgb> colour = ParseEditorColour(*value);
+      if (!colour)
+        NotePassedOverRole(request, document->LineOf(blockPointer / std::string(role.key)),
+                           "\"" + std::string(role.key) + "\"",
+                           value->dump(-1, ' ', false, json::error_handler_t::replace));
+      RoleColour(roles, role.role) = colour;
+    }
     for (int ansi = 0; ansi < kColourCount; ++ansi) {
       const std::string key(kKeys[ansi]);
       const auto value = block.find(key);
@@ -103,15 +128,25 @@ Result<ColourSet> Read(std::string_view bytes, const ReadRequest &request) {
                      "\"" + key + "\" must be an opaque \"#rrggbb\", not " + value->dump()};
     }
   }
-  return ColourSetFromFound(found, request.source, document->LineOf(*pointer),
-                            [](int ansi) { return "\"" + std::string(kKeys[ansi]) + "\""; });
+  Result<ColourSet> set =
+      ColourSetFromFound(found, request.source, document->LineOf(*pointer),
+                         [](int ansi) { return "\"" + std::string(kKeys[ansi]) + "\""; });
+  if (!set) return set.error();
+  const std::string key = pointer->back();
+  const bool themeBlock = blocks.size() > 1 && key.size() >= 2;
+  return Scheme{themeBlock ? CleanSchemeName(key.substr(1, key.size() - 2)) : std::string(), *set,
+                roles};
 }
 
-std::string Write(const ColourSet &set) {
-  const std::array<Rgb, kColourCount> ansi = ToAnsiOrder(set);
+// The colours for every theme: a theme's name is not the scheme's.
+std::string Write(const Scheme &scheme) {
+  const std::array<Rgb, kColourCount> ansi = ToAnsiOrder(scheme.set);
   nlohmann::ordered_json colours;
   for (int index = 0; index < kColourCount; ++index)
     colours[std::string(kKeys[index])] = ToHex(ansi[index]);
+  for (const RoleKey &role : kRoleKeys)
+    if (const std::optional<Rgb> colour = RoleColour(scheme.roles, role.role))
+      colours[std::string(role.key)] = ToHex(*colour);
   nlohmann::ordered_json settings;
   settings[std::string(kCustomizations)] = colours;
   return settings.dump(4) + "\n";

@@ -1,6 +1,7 @@
 // WezTerm's colour scheme files (.toml): a [colors] table whose "ansi" and "brights" arrays
-// hold the 8 normal and the 8 bright colours as "#rrggbb"; [metadata] and the other colours
-// (foreground, cursor, tab bar, ...) are passed over.
+// hold the 8 normal and the 8 bright colours as "#rrggbb", beside background, foreground,
+// cursor_bg, cursor_fg, selection_bg and selection_fg; [metadata] names the scheme. Other
+// colours (tab bar, scroll bar, ...) are passed over.
 #include <array>
 #include <string>
 
@@ -14,6 +15,27 @@ namespace {
 
 constexpr std::array<std::string_view, 2> kArrays = {"ansi", "brights"};
 constexpr std::string_view kExpected = "of the form \"#rrggbb\"";
+
+struct RoleKey {
+  std::string_view key;
+  SchemeRole role;
+};
+constexpr RoleKey kRoleKeys[] = {{"background", SchemeRole::kBackground},
+                                 {"foreground", SchemeRole::kForeground},
+                                 {"cursor_bg", SchemeRole::kCursor},
+                                 {"cursor_fg", SchemeRole::kCursorText},
+                                 {"selection_bg", SchemeRole::kSelectionBackground},
+                                 {"selection_fg", SchemeRole::kSelectionForeground}};
+
+// A text as a TOML basic string; names hold no control characters.
+std::string Quoted(std::string_view text) {
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
 
 std::string KeyOf(int ansi) {
   return "colors." + std::string(kArrays[ansi / 8]) + "[" + std::to_string(ansi % 8) + "] (" +
@@ -37,7 +59,8 @@ bool LooksLikeWezterm(std::string_view bytes) {
   }
 }
 
-Result<ColourSet> ReadColours(std::string_view bytes, const std::string &source) {
+Result<Scheme> ReadColours(std::string_view bytes, const ReadRequest &request) {
+  const std::string &source = request.source;
   Result<toml::table> document = ParseToml(bytes, source);
   if (!document) return document.error();
   const toml::table *colours = SchemeColours(*document);
@@ -61,25 +84,45 @@ Result<ColourSet> ReadColours(std::string_view bytes, const std::string &source)
       if (Status added = collector.Add(ansi, *colour, LineOf(value)); !added) return added.error();
     }
   }
-  return collector.FinishAnsi();
+  Result<ColourSet> set = collector.FinishAnsi();
+  if (!set) return set.error();
+  Scheme scheme{"", *set, {}};
+  if (const toml::node *name = document->at_path("metadata.name").node())
+    scheme.name = CleanSchemeName(TextOf(*name).value_or(""));
+  for (const RoleKey &role : kRoleKeys) {
+    const toml::node *value = colours->get(role.key);
+    if (!value) continue;
+    const std::optional<std::string> text = TextOf(*value);
+    const std::optional<Rgb> colour = text ? ParseColourText(*text, {}) : std::nullopt;
+    if (!colour)
+      NotePassedOverRole(request, LineOf(*value), "colors." + std::string(role.key),
+                         "\"" + text.value_or("") + "\"");
+    RoleColour(scheme.roles, role.role) = colour;
+  }
+  return scheme;
 }
 
-Result<ColourSet> ReadWezterm(std::string_view bytes, const ReadRequest &request) {
+Result<Scheme> ReadWezterm(std::string_view bytes, const ReadRequest &request) {
   try {
-    return ReadColours(bytes, request.source);
+    return ReadColours(bytes, request);
   } catch (const std::exception &error) {
     return Error{request.source, 0, std::string("unreadable: ") + error.what()};
   }
 }
 
-std::string WriteWezterm(const ColourSet &set) {
-  const std::array<Rgb, kColourCount> ansi = ToAnsiOrder(set);
+std::string WriteWezterm(const Scheme &scheme) {
+  const std::array<Rgb, kColourCount> ansi = ToAnsiOrder(scheme.set);
   std::string text = "[colors]\n";
   for (int half = 0; half < 2; ++half) {
     text += std::string(kArrays[half]) + " = [";
     for (int i = 0; i < 8; ++i) text += (i ? ", \"" : "\"") + ToHex(ansi[half * 8 + i]) + "\"";
     text += "]\n";
   }
+  for (const RoleKey &role : kRoleKeys)
+    if (const std::optional<Rgb> colour = RoleColour(scheme.roles, role.role))
+      text += std::string(role.key) + " = \"" + ToHex(*colour) + "\"\n";
+  if (const std::string name = CleanSchemeName(scheme.name); !name.empty())
+    text += "\n[metadata]\nname = " + Quoted(name) + "\n";
   return text;
 }
 

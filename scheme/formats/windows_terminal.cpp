@@ -1,7 +1,9 @@
-// A terminal's JSON colour scheme ({"name": ..., "black": "#rrggbb", ..., "brightWhite": ...}),
-// alone, in a list, or in the "schemes" array of the terminal's whole settings file.
+// A terminal's JSON colour scheme ({"name": ..., "black": "#rrggbb", ..., "brightWhite": ...,
+// "background", "foreground", "cursorColor", "selectionBackground"}), alone, in a list, or in
+// the "schemes" array of the terminal's whole settings file.
 #include <algorithm>
 
+#include "scheme/formats/colour_collector.h"
 #include "scheme/formats/format_list.h"
 #include "scheme/formats/found_colours.h"
 #include "scheme/formats/json_document.h"
@@ -16,6 +18,15 @@ constexpr std::string_view kKeys[kColourCount] = {
     "black",      "red",          "green",       "yellow",     "blue",        "purple",
     "cyan",       "white",        "brightBlack", "brightRed",  "brightGreen", "brightYellow",
     "brightBlue", "brightPurple", "brightCyan",  "brightWhite"};
+
+struct RoleKey {
+  std::string_view key;
+  SchemeRole role;
+};
+constexpr RoleKey kRoleKeys[] = {{"background", SchemeRole::kBackground},
+                                 {"foreground", SchemeRole::kForeground},
+                                 {"cursorColor", SchemeRole::kCursor},
+                                 {"selectionBackground", SchemeRole::kSelectionBackground}};
 
 // An object with one of the names only these schemes use: "purple" or a "bright..." one.
 bool IsSchemeObject(const json &value) {
@@ -76,7 +87,7 @@ Result<json::json_pointer> PickScheme(const JsonDocument &document, const ReadRe
                std::to_string(schemes.size()) + " schemes; pick one by name: " + names};
 }
 
-Result<ColourSet> Read(std::string_view bytes, const ReadRequest &request) {
+Result<Scheme> Read(std::string_view bytes, const ReadRequest &request) {
   const Result<JsonDocument> document = ReadJsonDocument(bytes, request.source);
   if (!document.ok()) return document.error();
   const Result<json::json_pointer> pointer = PickScheme(*document, request);
@@ -95,22 +106,38 @@ Result<ColourSet> Read(std::string_view bytes, const ReadRequest &request) {
       return Error{request.source, document->LineOf(member),
                    "\"" + key + "\" must be \"#rrggbb\", not " + value->dump()};
   }
-  return ColourSetFromFound(found, request.source, document->LineOf(*pointer),
-                            [](int ansi) { return "\"" + std::string(kKeys[ansi]) + "\""; });
+  Result<ColourSet> set =
+      ColourSetFromFound(found, request.source, document->LineOf(*pointer),
+                         [](int ansi) { return "\"" + std::string(kKeys[ansi]) + "\""; });
+  if (!set) return set.error();
+  Scheme result{CleanSchemeName(SchemeName(scheme)), *set, {}};
+  for (const RoleKey &role : kRoleKeys) {
+    const auto value = scheme.find(role.key);
+    if (value == scheme.end()) continue;
+    const std::optional<Rgb> colour =
+        value->is_string() ? ParseHex(value->get<std::string>()) : std::nullopt;
+    if (!colour)
+      NotePassedOverRole(request, document->LineOf(*pointer / std::string(role.key)),
+                         "\"" + std::string(role.key) + "\"",
+                         value->dump(-1, ' ', false, json::error_handler_t::replace));
+    RoleColour(result.roles, role.role) = colour;
+  }
+  return result;
 }
 
-// One scheme object; its default colours take the scheme's black, white and bright white.
-std::string Write(const ColourSet &set) {
-  const std::array<Rgb, kColourCount> ansi = ToAnsiOrder(set);
-  nlohmann::ordered_json scheme;
-  scheme["name"] = "ZOREVA";
+// One scheme object; where the scheme gives no role colours, the background takes its black,
+// the foreground its white, the cursor its bright white and the selection its bright black.
+std::string Write(const Scheme &scheme) {
+  const std::array<Rgb, kColourCount> ansi = ToAnsiOrder(scheme.set);
+  nlohmann::ordered_json object;
+  object["name"] = scheme.name.empty() ? "ZOREVA" : CleanSchemeName(scheme.name);
   for (int index = 0; index < kColourCount; ++index)
-    scheme[std::string(kKeys[index])] = ToHex(ansi[index]);
-  scheme["background"] = ToHex(ansi[0]);
-  scheme["foreground"] = ToHex(ansi[7]);
-  scheme["cursorColor"] = ToHex(ansi[15]);
-  scheme["selectionBackground"] = ToHex(ansi[8]);
-  return scheme.dump(4) + "\n";
+    object[std::string(kKeys[index])] = ToHex(ansi[index]);
+  const Rgb defaults[std::size(kRoleKeys)] = {ansi[0], ansi[7], ansi[15], ansi[8]};
+  for (std::size_t i = 0; i < std::size(kRoleKeys); ++i)
+    object[std::string(kRoleKeys[i].key)] =
+        ToHex(RoleColour(scheme.roles, kRoleKeys[i].role).value_or(defaults[i]));
+  return object.dump(4) + "\n";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // X resources (.Xresources, .Xdefaults, xrdb files): "*.color0: #rrggbb" lines, also
-// "*color0", "URxvt.color0" and any other resource path ending in colorN; "!" starts a
-// comment. Published schemes are written for xrdb's preprocessor ("#define base00 #181818",
+// "*color0", "URxvt.color0" and any other resource path ending in colorN, and the same for
+// background, foreground and cursorColor; "!" starts a comment. Published schemes are written for
+// xrdb's preprocessor ("#define base00 #181818",
 // "*.color0: base00", "#ifdef background_opacity"), so its simple directives are followed.
 #include <algorithm>
 #include <map>
@@ -30,6 +31,23 @@ std::optional<Resource> SplitResource(std::string_view line) {
 std::optional<int> ColourResourceIndex(std::string_view name) {
   const std::size_t separator = name.find_last_of(".*");
   return ColourKeyIndex(separator == std::string_view::npos ? name : name.substr(separator + 1));
+}
+
+struct RoleResource {
+  std::string_view name;
+  SchemeRole role;
+};
+constexpr RoleResource kRoleResources[] = {{"background", SchemeRole::kBackground},
+                                           {"foreground", SchemeRole::kForeground},
+                                           {"cursorColor", SchemeRole::kCursor}};
+
+const RoleResource *FindRoleResource(std::string_view name) {
+  const std::size_t separator = name.find_last_of(".*");
+  const std::string_view last =
+      separator == std::string_view::npos ? name : name.substr(separator + 1);
+  for (const RoleResource &role : kRoleResources)
+    if (role.name == last) return &role;
+  return nullptr;
 }
 
 bool LooksLikeXresources(std::string_view bytes) {
@@ -114,8 +132,9 @@ class Preprocessor {
   std::vector<Open> open_;
 };
 
-Result<ColourSet> ReadXresources(std::string_view bytes, const ReadRequest &request) {
+Result<Scheme> ReadXresources(std::string_view bytes, const ReadRequest &request) {
   ColourCollector colours(request.source, [](int ansi) { return AnsiKeyName("color", ansi); });
+  Scheme scheme;
   Preprocessor preprocessor(request.source);
   for (const TextLine &line : TrimmedLines(bytes)) {
     const std::string_view text = line.text;
@@ -128,8 +147,16 @@ Result<ColourSet> ReadXresources(std::string_view bytes, const ReadRequest &requ
     const std::optional<Resource> resource = SplitResource(text);
     if (!resource || resource->name.empty())
       return Error{request.source, line.number, "expected a resource line \"name: value\""};
+    if (const RoleResource *role = FindRoleResource(resource->name)) {
+      const std::string_view value = preprocessor.Expand(resource->value);
+      const std::optional<Rgb> colour = value.starts_with('#') ? ParseHex(value) : std::nullopt;
+      if (!colour)
+        NotePassedOverRole(request, line.number, resource->name, "\"" + std::string(value) + "\"");
+      if (colour) RoleColour(scheme.roles, role->role) = colour;
+      continue;
+    }
     const std::optional<int> index = ColourResourceIndex(resource->name);
-    if (!index) continue;  // other resources (fonts, foreground, ...) are not ours
+    if (!index) continue;  // other resources (fonts, geometry, ...) are not ours
     if (*index > 255)
       return Error{
           request.source, line.number,
@@ -144,14 +171,20 @@ Result<ColourSet> ReadXresources(std::string_view bytes, const ReadRequest &requ
     if (Status added = colours.Add(*index, *colour, line.number); !added) return added.error();
   }
   if (Status closed = preprocessor.Finish(); !closed) return closed.error();
-  return colours.FinishAnsi();
+  Result<ColourSet> set = colours.FinishAnsi();
+  if (!set) return set.error();
+  scheme.set = *set;
+  return scheme;
 }
 
-std::string WriteXresources(const ColourSet &set) {
-  const std::array<Rgb, kColourCount> ansi = ToAnsiOrder(set);
+std::string WriteXresources(const Scheme &scheme) {
+  const std::array<Rgb, kColourCount> ansi = ToAnsiOrder(scheme.set);
   std::string text = "! 16 terminal colours\n";
   for (int i = 0; i < kColourCount; ++i)
     text += "*.color" + std::to_string(i) + ": " + ToHex(ansi[i]) + "\n";
+  for (const RoleResource &role : kRoleResources)
+    if (const std::optional<Rgb> colour = RoleColour(scheme.roles, role.role))
+      text += "*." + std::string(role.name) + ": " + ToHex(*colour) + "\n";
   return text;
 }
 

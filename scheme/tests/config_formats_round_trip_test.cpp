@@ -23,12 +23,12 @@ TEST(ConfigFormatsRoundTripTest, EveryWrittenSetReadsBackExactlyAndIsRecognised)
     std::mt19937 random(20261218);
     for (int round = 0; round < 200; ++round) {
       const ColourSet set = RandomColourSet(random);
-      const std::string bytes = format->write(set);
+      const std::string bytes = format->write({"", set, {}});
       ReadRequest request;
       request.source = fileName;
-      const Result<ColourSet> read = format->read(bytes, request);
+      const Result<Scheme> read = format->read(bytes, request);
       ASSERT_TRUE(read.ok()) << read.error().Text() << "\n" << bytes;
-      ASSERT_EQ(*read, set) << bytes;
+      ASSERT_EQ(read->set, set) << bytes;
       const Result<const SchemeFormat *> detected = DetectSchemeFormat(fileName, bytes);
       ASSERT_TRUE(detected.ok()) << detected.error().Text();
       ASSERT_EQ(*detected, format);

@@ -15,7 +15,9 @@ Result<ColourSet> Read(std::string_view format, std::string_view bytes) {
   if (!found) return Error{"test", 0, "no format " + std::string(format)};
   ReadRequest request;
   request.source = "scheme.file";
-  return found->read(bytes, request);
+  Result<Scheme> scheme = found->read(bytes, request);
+  if (!scheme) return scheme.error();
+  return scheme->set;
 }
 
 TEST(ConfigFormatsTest, ReferenceFixturesReadAsTheReferenceSchemeAndAreRecognised) {
@@ -229,7 +231,7 @@ TEST(ConfigFormatsTest, AColourGivenTwiceWithTheSameValueIsAccepted) {
     SCOPED_TRACE(c.format);
     const SchemeFormat *format = FindSchemeFormat(c.format);
     ASSERT_NE(format, nullptr);
-    const Result<ColourSet> read = Read(c.format, format->write(set) + c.extra);
+    const Result<ColourSet> read = Read(c.format, format->write({"", set, {}}) + c.extra);
     ASSERT_TRUE(read.ok()) << read.error().Text();
     EXPECT_EQ(*read, set);
   }

@@ -40,7 +40,9 @@ TEST(SettingsFormatTest, AValueWithoutTheUsualTopByteIsReadAsTheHostShowsItWithA
   ReadRequest request;
   request.source = "veldra.ini";
   request.notes = &notes;
-  const Result<ColourSet> set = kSettingsFormat.read(text, request);
+  const Result<Scheme> scheme = kSettingsFormat.read(text, request);
+  ASSERT_TRUE(scheme.ok()) << scheme.error().Text();
+  const Result<ColourSet> set = scheme->set;
   ASSERT_TRUE(set.ok()) << set.error().Text();
   EXPECT_EQ(set->colours[12], (Rgb{0xFF, 0, 0}));
   ASSERT_EQ(notes.size(), 1u);
@@ -52,7 +54,7 @@ TEST(SettingsFormatTest, AValueWithoutTheUsualTopByteIsReadAsTheHostShowsItWithA
 TEST(SettingsFormatTest, WrittenFileIsTheColourSectionInTheHostsForm) {
   ColourSet set = HostDefaultColours();
   set.colours[15] = {0x01, 0x02, 0x03};
-  const std::string bytes = kSettingsFormat.write(set);
+  const std::string bytes = kSettingsFormat.write({"", set, {}});
   EXPECT_TRUE(bytes.starts_with("[ZorOruru]\r\nKolor0=33554432\r\nKolor1=44695552\r\n")) << bytes;
   EXPECT_TRUE(bytes.ends_with("\r\nKolor15=33751553\r\n")) << bytes;
   EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 17);
@@ -64,7 +66,9 @@ TEST(SettingsFormatTest, StoringTheColoursAFileHoldsChangesNoByteOfIt) {
   const std::string bytes = FixtureBytes("settings/reference.ini");
   ReadRequest request;
   request.source = "reference.ini";
-  const Result<ColourSet> set = kSettingsFormat.read(bytes, request);
+  const Result<Scheme> scheme = kSettingsFormat.read(bytes, request);
+  ASSERT_TRUE(scheme.ok()) << scheme.error().Text();
+  const Result<ColourSet> set = scheme->set;
   ASSERT_TRUE(set.ok()) << set.error().Text();
   Result<SettingsText> settings = SettingsText::Parse(bytes, "reference.ini");
   ASSERT_TRUE(settings.ok());

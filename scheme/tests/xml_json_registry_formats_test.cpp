@@ -33,7 +33,9 @@ std::string Utf16(std::string_view text) {
 Result<ColourSet> Read(const SchemeFormat &format, std::string_view bytes,
                        const std::string &schemeName = {},
                        std::vector<std::string> *notes = nullptr) {
-  return format.read(bytes, ReadRequest{"test", schemeName, notes});
+  Result<Scheme> scheme = format.read(bytes, ReadRequest{"test", schemeName, notes});
+  if (!scheme) return scheme.error();
+  return scheme->set;
 }
 
 std::string Describe(const ColourSet &set) {
@@ -70,7 +72,7 @@ TEST(XmlJsonRegistryFormatsTest, EveryFormatReadsBackExactlyWhatItWroteForRandom
     SCOPED_TRACE(c.format->name);
     for (int round = 0; round < 200; ++round) {
       const ColourSet set = RandomColourSet(random);
-      const std::string bytes = c.format->write(set);
+      const std::string bytes = c.format->write({"", set, {}});
       const Result<ColourSet> back = Read(*c.format, bytes);
       ASSERT_TRUE(back.ok()) << back.error().Text() << "\n" << bytes;
       ASSERT_EQ(Describe(*back), Describe(set));
@@ -320,8 +322,9 @@ TEST(XmlJsonRegistryFormatsTest, SharedExtensionsAreToldApartByContent) {
       {"other.plist", Preset("<key>Name</key><string>x</string>"), nullptr},
       {"colours.json", Fixture("windows-terminal/reference.json"), &kWindowsTerminalFormat},
       {"colours.json", Fixture("vscode/reference.json"), &kVscodeFormat},
-      {"Colours.JSON", kWindowsTerminalFormat.write(ReferenceScheme()), &kWindowsTerminalFormat},
-      {"colours.json", kVscodeFormat.write(ReferenceScheme()), &kVscodeFormat},
+      {"Colours.JSON", kWindowsTerminalFormat.write({"", ReferenceScheme(), {}}),
+       &kWindowsTerminalFormat},
+      {"colours.json", kVscodeFormat.write({"", ReferenceScheme(), {}}), &kVscodeFormat},
       {"colours", "[" + kTerminalScheme + "]", &kWindowsTerminalFormat},
       {"broken.json", Replaced(kTerminalScheme, "\"#010000\"", "5"), &kWindowsTerminalFormat},
       {"broken.json", EditorSettings("\"terminal.ansiRed\": 5"), &kVscodeFormat},
@@ -330,8 +333,8 @@ TEST(XmlJsonRegistryFormatsTest, SharedExtensionsAreToldApartByContent) {
       {"other.json", "[\"black\", \"purple\"]", nullptr},
       {"colours.reg", Fixture("console-reg/reference.reg"), &kConsoleRegFormat},
       {"COLOURS.REG", Fixture("putty/reference.reg"), &kPuttyFormat},
-      {"colours.reg", kConsoleRegFormat.write(ReferenceScheme()), &kConsoleRegFormat},
-      {"colours.reg", kPuttyFormat.write(ReferenceScheme()), &kPuttyFormat},
+      {"colours.reg", kConsoleRegFormat.write({"", ReferenceScheme(), {}}), &kConsoleRegFormat},
+      {"colours.reg", kPuttyFormat.write({"", ReferenceScheme(), {}}), &kPuttyFormat},
       {"colours", Utf16(PuttyExport(AllPuttyColours())), &kPuttyFormat},
       {"broken.reg", ConsoleExport("\"ColorTable00\"=dword:zz\r\n"), &kConsoleRegFormat},
       {"other.reg", ConsoleExport("\"FaceName\"=\"Consolas\"\r\n"), nullptr},
@@ -388,7 +391,7 @@ TEST(ItermcolorsTest, CalibratedColoursAreReadAsSrgbWithANote) {
 }
 
 TEST(ItermcolorsTest, WrittenPresetsAreSrgbWithEveryComponent) {
-  const std::string preset = kItermcolorsFormat.write(ReferenceScheme());
+  const std::string preset = kItermcolorsFormat.write({"", ReferenceScheme(), {}});
   EXPECT_TRUE(preset.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist"));
   EXPECT_NE(preset.find("<key>Ansi 0 Color</key>\n\t\t<dict>\n\t\t\t<key>Alpha Component</key>\n"
                         "\t\t\t<real>1</real>\n\t\t\t<key>Blue Component</key>\n"
@@ -421,9 +424,9 @@ TEST(JsonFormatsTest, ANameChoosesOneOfSeveralSchemes) {
   ASSERT_FALSE(wrongName.ok());
   EXPECT_NE(wrongName.error().message.find("named \"x\", not \"y\""), std::string::npos);
 
-  const std::string referenceBlock =
-      nlohmann::json::parse(kVscodeFormat.write(ReferenceScheme()))["workbench.colorCustomizations"]
-          .dump(2);
+  const std::string referenceBlock = nlohmann::json::parse(kVscodeFormat.write(
+      {"", ReferenceScheme(), {}}))["workbench.colorCustomizations"]
+                                         .dump(2);
   const std::string themes = EditorSettings(
       "\"[One]\": {\"terminal.ansiRed\": \"#ff0000\"},\n\"[Two]\": " + referenceBlock);
   const Result<ColourSet> two = Read(kVscodeFormat, themes, "Two");
@@ -454,7 +457,7 @@ TEST(JsonFormatsTest, ANameChoosesOneOfSeveralSchemes) {
 
 TEST(JsonFormatsTest, EditorColoursMayBeShortOrOpaqueWithAlpha) {
   const char *forms[] = {"#abc", "#ABCF", "#aabbcc", "#AaBbCcFf"};
-  const std::string settings = kVscodeFormat.write(ReferenceScheme());
+  const std::string settings = kVscodeFormat.write({"", ReferenceScheme(), {}});
   for (const char *form : forms) {
     std::string edited = settings;
     edited.replace(edited.find("\"#") + 1, 7, form);  // the first colour, black
@@ -465,7 +468,7 @@ TEST(JsonFormatsTest, EditorColoursMayBeShortOrOpaqueWithAlpha) {
 }
 
 TEST(RegistryFormatsTest, WritersMakeWhatTheRegistryEditorWrites) {
-  const std::string console = kConsoleRegFormat.write(ReferenceScheme());
+  const std::string console = kConsoleRegFormat.write({"", ReferenceScheme(), {}});
   EXPECT_EQ(console.substr(0, 2), "\xFF\xFE");
   EXPECT_EQ(console.substr(2, 2 * 38), Utf16("Windows Registry Editor Version 5.00\r\n").substr(2));
   EXPECT_NE(console.find(Utf16("\r\n[HKEY_CURRENT_USER\\Console]\r\n"
@@ -475,7 +478,7 @@ TEST(RegistryFormatsTest, WritersMakeWhatTheRegistryEditorWrites) {
             std::string::npos);
   EXPECT_TRUE(console.ends_with(Utf16("=dword:00fefefd\r\n\r\n").substr(2)));
 
-  const std::string putty = kPuttyFormat.write(ReferenceScheme());
+  const std::string putty = kPuttyFormat.write({"", ReferenceScheme(), {}});
   for (const char *line : {"\\Sessions\\ZOREVA]\r\n", "\"Colour0\"=\"189,195,199\"\r\n",
                            "\"Colour5\"=\"88,214,141\"\r\n", "\"Colour6\"=\"16,17,18\"\r\n",
                            "\"Colour7\"=\"86,101,115\"\r\n", "\"Colour8\"=\"192,57,43\"\r\n",
