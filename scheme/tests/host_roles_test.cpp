@@ -63,8 +63,9 @@ TEST(HostRolesTest, OnlyTheRolesTheSchemeGivesChangeTheirHostColours) {
         continue;
       }
       for (const HostRolePlace &place : kHostRolePlaces) {
-        if (place.host == host)
+        if (place.host == host) {
           EXPECT_EQ(placed.set.colours[host], RoleColour(c.roles, place.role)) << c.why;
+        }
       }
     }
     EXPECT_EQ(placed.placed.size(), c.changed.size()) << c.why;
