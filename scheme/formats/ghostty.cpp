@@ -8,6 +8,7 @@
 
 #include "scheme/formats/colour_collector.h"
 #include "scheme/formats/format_list.h"
+#include "scheme/formats/input_bounds.h"
 #include "scheme/formats/text_lines.h"
 
 namespace zoreva {
@@ -72,6 +73,7 @@ bool LooksLikeGhostty(std::string_view bytes) {
 }
 
 Result<Scheme> ReadGhostty(std::string_view bytes, const ReadRequest &request) {
+  if (Status text = RefuseWideText(bytes, request.source); !text) return text.error();
   ColourCollector colours(request.source, [](int ansi) { return AnsiKeyName("palette = ", ansi); });
   Scheme scheme;
   for (const TextLine &line : TrimmedLines(bytes)) {

@@ -4,6 +4,8 @@
 #include <iterator>
 #include <vector>
 
+#include "scheme/formats/input_bounds.h"
+
 namespace zoreva {
 
 namespace {
@@ -81,43 +83,66 @@ struct ErrorFinder : nlohmann::json_sax<json> {
 
 }  // namespace
 
+const JsonDocument::Place *JsonDocument::Find(const json::json_pointer &pointer) const {
+  if (places.empty()) return nullptr;
+  std::vector<std::string> tokens;  // from the last to the first
+  for (json::json_pointer rest = pointer; !rest.empty(); rest.pop_back())
+    tokens.push_back(rest.back());
+  std::size_t place = 0;
+  for (auto token = tokens.rbegin(); token != tokens.rend(); ++token) {
+    const auto found = children.find({place, *token});
+    if (found == children.end()) return nullptr;
+    place = found->second;
+  }
+  return &places[place];
+}
+
 int JsonDocument::LineOf(const json::json_pointer &pointer) const {
-  const auto found = lines.find(pointer.to_string());
-  return found == lines.end() ? 0 : found->second;
+  const Place *place = Find(pointer);
+  return place ? place->line : 0;
 }
 
 Status JsonDocument::RefuseRepeated(const json::json_pointer &pointer,
                                     const std::string &source) const {
-  const auto found = repeated.find(pointer.to_string());
-  if (found == repeated.end()) return Done{};
-  return Error{source, found->second,
+  const Place *place = Find(pointer);
+  if (!place || place->repeatedLine == 0) return Done{};
+  return Error{source, place->repeatedLine,
                "\"" + pointer.back() + "\" is set twice (first on line " +
-                   std::to_string(LineOf(pointer)) + ")"};
+                   std::to_string(place->line) + ")"};
 }
 
 Result<JsonDocument> ReadJsonDocument(std::string_view bytes, const std::string &source) {
+  if (Status text = RefuseWideText(bytes, source); !text) return text.error();
+  if (Status bounded = CheckJsonNesting(bytes, source); !bounded) return bounded.error();
   JsonDocument document;
   int lineEnds = 0;
   bool lastWasLineEnd = false;  // the parser reads one character past a number
   struct Container {
-    json::json_pointer pointer;
+    std::size_t place;
     bool array;
     std::size_t nextIndex = 0;
   };
   std::vector<Container> open;
-  json::json_pointer lastKey;
-  // The pointer of a value that starts now: the member just named, or the next element.
+  std::size_t lastMember = 0;
+  const auto newPlace = [&](std::size_t parent, std::string name, int line) {
+    const auto [entry, added] =
+        document.children.emplace(std::pair(parent, std::move(name)), document.places.size());
+    if (added)
+      document.places.push_back({line, 0});
+    else if (document.places[entry->second].repeatedLine == 0)
+      document.places[entry->second].repeatedLine = line;
+    return entry->second;
+  };
+  // The place of a value that starts now: the member just named, or the next element.
   auto startValue = [&](bool number) {
     const int line = lineEnds + 1 - (number && lastWasLineEnd ? 1 : 0);
     if (open.empty()) {
-      document.lines.emplace("", line);
-      return json::json_pointer();
+      if (document.places.empty()) document.places.push_back({line, 0});
+      return std::size_t{0};
     }
     Container &container = open.back();
-    if (!container.array) return lastKey;
-    const json::json_pointer element = container.pointer / container.nextIndex++;
-    document.lines.emplace(element.to_string(), line);
-    return element;
+    if (!container.array) return lastMember;
+    return newPlace(container.place, std::to_string(container.nextIndex++), line);
   };
   const json::parser_callback_t callback = [&](int, json::parse_event_t event, json &parsed) {
     switch (event) {
@@ -126,9 +151,7 @@ Result<JsonDocument> ReadJsonDocument(std::string_view bytes, const std::string 
         open.push_back({startValue(false), event == json::parse_event_t::array_start});
         break;
       case json::parse_event_t::key:
-        lastKey = open.back().pointer / parsed.get<std::string>();
-        if (!document.lines.emplace(lastKey.to_string(), lineEnds + 1).second)
-          document.repeated.emplace(lastKey.to_string(), lineEnds + 1);
+        lastMember = newPlace(open.back().place, parsed.get<std::string>(), lineEnds + 1);
         break;
       case json::parse_event_t::value: startValue(parsed.is_number()); break;
       case json::parse_event_t::object_end:
@@ -155,6 +178,7 @@ Result<JsonDocument> ReadJsonDocument(std::string_view bytes, const std::string 
 }
 
 std::optional<json> ParseJsonQuietly(std::string_view bytes) {
+  if (!CheckJsonNesting(bytes, "")) return std::nullopt;
   json value = json::parse(bytes, nullptr, false, /*ignore_comments=*/true);
   if (value.is_discarded()) return std::nullopt;
   return value;

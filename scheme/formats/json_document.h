@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "common/result.h"
 
@@ -15,16 +17,27 @@ namespace zoreva {
 
 struct JsonDocument {
   nlohmann::json value;
-  std::map<std::string, int> lines;     // JSON pointer ("/schemes/0/red") to its line
-  std::map<std::string, int> repeated;  // members named twice in an object: the second line
 
   int LineOf(const nlohmann::json::json_pointer &pointer) const;  // 0 when unknown
   // An error when the member is named twice (the parser keeps the last one).
   Status RefuseRepeated(const nlohmann::json::json_pointer &pointer,
                         const std::string &source) const;
+
+  // Each value's place: a tree beside the value, each member or element kept under its
+  // container by name (an element by its index as text), so that the places take memory
+  // and time in proportion to the document, however deep.
+  struct Place {
+    int line = 0;
+    int repeatedLine = 0;  // of the second member of the same name, if any
+  };
+  std::vector<Place> places;  // [0] is the document's own value
+  std::map<std::pair<std::size_t, std::string>, std::size_t> children;
+
+  const Place *Find(const nlohmann::json::json_pointer &pointer) const;
 };
 
-// The document, or the parser's complaint with its line.
+// The document, or the parser's complaint with its line; a document nested deeper than
+// kNestingLimit (scheme/formats/input_bounds.h) is refused before it is parsed.
 Result<JsonDocument> ReadJsonDocument(std::string_view bytes, const std::string &source);
 
 // The value only, or nothing when the bytes are not JSON: for the content tests.

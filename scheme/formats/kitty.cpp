@@ -6,6 +6,7 @@
 
 #include "scheme/formats/colour_collector.h"
 #include "scheme/formats/format_list.h"
+#include "scheme/formats/input_bounds.h"
 #include "scheme/formats/text_lines.h"
 
 namespace zoreva {
@@ -49,6 +50,7 @@ bool LooksLikeKitty(std::string_view bytes) {
 }
 
 Result<Scheme> ReadKitty(std::string_view bytes, const ReadRequest &request) {
+  if (Status text = RefuseWideText(bytes, request.source); !text) return text.error();
   ColourCollector colours(request.source, [](int ansi) { return AnsiKeyName("color", ansi); });
   Scheme scheme;
   for (const TextLine &line : TrimmedLines(bytes)) {

@@ -10,6 +10,7 @@
 
 #include "scheme/formats/colour_collector.h"
 #include "scheme/formats/format_list.h"
+#include "scheme/formats/input_bounds.h"
 #include "scheme/formats/text_lines.h"
 
 namespace zoreva {
@@ -133,6 +134,7 @@ class Preprocessor {
 };
 
 Result<Scheme> ReadXresources(std::string_view bytes, const ReadRequest &request) {
+  if (Status text = RefuseWideText(bytes, request.source); !text) return text.error();
   ColourCollector colours(request.source, [](int ansi) { return AnsiKeyName("color", ansi); });
   Scheme scheme;
   Preprocessor preprocessor(request.source);
