@@ -1,12 +1,18 @@
-// apply SCHEME --settings FILE [--dry-run] [--create] [--force]: the scheme's 16 colours into
-// the settings file, recorded in its history.
+// apply SCHEME --settings FILE [--roles] [--dry-run] [--create] [--force]: the scheme's 16
+// colours into the settings file, recorded in its history; with --roles also its background,
+// foreground, selection and cursor colours in the host colours that play those parts, with
+// the readability verdict of the result.
+#include <cstdio>
 #include <memory>
 
 #include "companion/command.h"
+#include "companion/contrast_text.h"
 #include "companion/files.h"
+#include "companion/host_pairs.h"
 #include "companion/scheme_input.h"
 #include "companion/settings_change.h"
 #include "companion/settings_colours.h"
+#include "scheme/host_roles.h"
 
 namespace zoreva {
 
@@ -15,29 +21,66 @@ namespace {
 struct ApplyOptions {
   SchemeInput scheme;
   SettingsTarget target;
-  bool dryRun = false;
+  bool roles = false, dryRun = false;
 };
 
+std::string Named(int host) {
+  return std::to_string(host) + " (" + std::string(HostColourName(host)) + ")";
+}
+
+// Which roles went where, which the scheme does not give, and how readable the result is.
+std::string RolesReport(const PlacedRoles &placed) {
+  std::string text;
+  for (const HostRolePlace &place : placed.placed)
+    text += "The scheme's " + std::string(RoleName(place.role)) + " " +
+            ToHex(placed.set.colours[place.host]) + " is host colour " + Named(place.host) + ".\n";
+  for (const SchemeRole role : placed.absent) {
+    for (const HostRolePlace &place : kHostRolePlaces)
+      if (place.role == role)
+        text += "The scheme gives no " + std::string(RoleName(role)) + "; host colour " +
+                Named(place.host) + " keeps its ANSI colour.\n";
+  }
+  for (const SchemeRole role : placed.unplaced)
+    text += "The scheme's " + std::string(RoleName(role)) + " has no place on the host.\n";
+  const ContrastReport report =
+      JudgeContrast(placed.set, JudgedPairs(false), kDefaultMinimumContrast);
+  const std::vector<PairContrast> failing = report.Failing();
+  int judged = 0;
+  for (const PairContrast &pair : report.pairs) judged += pair.judged;
+  char verdict[96];
+  std::snprintf(verdict, sizeof verdict, "Readability: %zu of %d judged pairs below %g",
+                failing.size(), judged, kDefaultMinimumContrast);
+  text += verdict;
+  if (failing.empty()) return text + ".\n";
+  return text + "; the worst:\n  " + PairLine(failing.front()) + "\n";
+}
+
 Status Apply(const ApplyOptions &options, Console &console) {
-  Result<ColourSet> set = SchemeColours(options.scheme, console);
-  if (!set) return set.error();
+  Result<Scheme> scheme = ReadScheme(options.scheme, console);
+  if (!scheme) return scheme.error();
+  const PlacedRoles placed = PlaceSchemeRoles(*scheme);
+  const ColourSet *set = options.roles ? &placed.set : &scheme->set;
   const std::string &file = options.target.file;
   if (Status exists = CheckSettingsFileExists(options.target); !exists) return exists;
   Result<SettingsText> current = ReadSettingsFile(PathFromUtf8(file));
   if (!current) return current.error();
   const std::vector<ColourWrite> writes = ColourWrites(*set);
   const std::vector<std::string> changes = DescribedChanges(*current, writes);
+  const std::string roles = options.roles ? RolesReport(placed) : "";
   if (options.dryRun) {
     if (changes.empty()) console.out << file << ": nothing would change\n";
     for (const std::string &line : changes) console.out << line << '\n';
+    console.out << roles;
     return Done{};
   }
-  Result<bool> written = WriteColours(options.target, writes, {"apply", options.scheme.file});
+  Result<bool> written = WriteColours(
+      options.target, writes, {options.roles ? "apply --roles" : "apply", options.scheme.file});
   if (!written) return written.error();
   if (*written)
     console.out << file << ": " << changes.size() << " of 16 colours changed\n";
   else
     console.out << file << ": unchanged, it holds these colours already\n";
+  console.out << roles;
   return Done{};
 }
 
@@ -48,6 +91,10 @@ void DefineApply(CLI::App &command, CommandContext &context) {
                     "The host's settings file to write (the values it held go to its history); "
                     "ZOREVA_SETTINGS names it when --settings is left out.")
       ->required();
+  command.add_flag("--roles", options->roles,
+                   "Also places the scheme's background, foreground, selection and cursor "
+                   "colours into the host colours that play those parts (the desktop, its text, "
+                   "the selection, the edited field), and says how readable the result is.");
   AddSettingsTargetOptions(command, options->target, true);
   command.add_flag("--dry-run", options->dryRun, "Shows what would change and writes nothing.");
   command.callback([options, &context] { Finish(context, Apply(*options, context.console)); });
@@ -60,7 +107,7 @@ extern const Command kApplyCommand{
     "Writes a scheme's 16 colours into the host's settings file.",
     DefineApply,
     {"zoreva-scheme apply dusk.itermcolors --settings veldra.ini",
-     "zoreva-scheme apply dusk.itermcolors --settings new.ini --create",
+     "zoreva-scheme apply dusk.itermcolors --settings veldra.ini --roles --dry-run",
      "ZOREVA_SETTINGS=veldra.ini zoreva-scheme apply dusk.itermcolors"}};
 
 }  // namespace zoreva

@@ -57,8 +57,9 @@ TEST_F(SettingsHistoryTest, AMissingSettingsFileIsMadeOnlyWithCreate) {
   const CompanionRun created = Run({"apply", reference, "--create"});
   ASSERT_EQ(created.status, 0) << created.err;
   EXPECT_NE(ReadBytes(settings).find("Kolor15=50265853"), std::string::npos);
-  ASSERT_EQ(Entries().size(), 1u);
-  for (const std::optional<std::string> &value : Entries()[0].replaced) EXPECT_FALSE(value);
+  const std::vector<HistoryEntry> entries = Entries();
+  ASSERT_EQ(entries.size(), 1u);
+  for (const std::optional<std::string> &value : entries[0].replaced) EXPECT_FALSE(value);
   // Undo of that first write takes its keys out again, leaving the section it added.
   ASSERT_EQ(Run({"undo"}).status, 0);
   EXPECT_EQ(ReadBytes(settings), "[ZorOruru]\r\n");

@@ -5,23 +5,13 @@
 # over what was forced in, which is why they refuse. A marker whose host is gone (killed, or a
 # marker file without its lock) blocks nobody.
 set -uo pipefail
-build=$(cd "${1:?build folder}" && pwd)
 root=$(cd "$(dirname "$0")/../.." && pwd)
+source "$root/tools/testlib.sh"
+build=$(cd "${1:?build folder}" && pwd)
 native=$build/native/zoreva-scheme
 exe=$build/zoreva-scheme.exe
-work=$(mktemp -d)
 host_pid=
-cleanup() {
-  exec 3>&- 2>/dev/null
-  [[ -n $host_pid ]] && kill "$host_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  echo "zoreva-test-verdict: fail"
-  exit 1
-}
+on_exit 'exec 3>&-; [[ -n $host_pid ]] && kill "$host_pid" 2>/dev/null'
 [[ -x $native ]] || fail "no $native: build the native programs first (make native)"
 cd "$work" || fail "no work folder"
 
@@ -96,5 +86,4 @@ echo "veldra.exe, process 4242, since 2026-01-01 00:00:00 UTC" >veldra.ini.runni
 "$native" apply --create --settings veldra.ini --from kitty scheme.conf >out.txt 2>&1 &&
   "$root/tools/wine-run.sh" "$exe" undo --settings veldra.ini >>out.txt 2>&1 ||
   fail "a marker without a host blocked a write: $(cat out.txt)"
-echo "apply, fix and undo refused while the host ran; --force went through; no stale marker blocked"
-echo "zoreva-test-verdict: pass"
+pass "apply, fix and undo refused while the host ran; --force went through; no stale marker blocked"
