@@ -138,6 +138,22 @@ class Progress {
   bool drawn_ = false;
 };
 
+// Every scheme in the file, each with the name that picks it (empty for a file of one).
+std::vector<std::pair<std::string, Result<Scheme>>> SchemesIn(const SchemeFormat &format,
+                                                              const std::string &file,
+                                                              std::string_view bytes) {
+  std::vector<std::string> names;
+  if (format.schemeNames)
+    for (std::string &name : format.schemeNames(bytes))
+      if (std::find(names.begin(), names.end(), name) == names.end())
+        names.push_back(std::move(name));
+  if (names.size() < 2) names = {""};
+  std::vector<std::pair<std::string, Result<Scheme>>> schemes;
+  for (const std::string &name : names)
+    schemes.emplace_back(name, format.read(bytes, ReadRequest{file, name, nullptr}));
+  return schemes;
+}
+
 Result<GalleryContent> Gather(const GalleryOptions &options, Console &console) {
   Result<double> threshold =
       ParseMinimumContrast(options.minContrast, "zoreva-scheme gallery --min-contrast");
@@ -163,18 +179,20 @@ Result<GalleryContent> Gather(const GalleryOptions &options, Console &console) {
         content.problems.push_back({file, format.error().Text()});
       continue;
     }
-    Result<Scheme> read = (*format)->read(*bytes, ReadRequest{file, "", nullptr});
-    if (!read) {
-      content.problems.push_back({file, read.error().Text()});
-      continue;
+    for (auto &[picked, read] : SchemesIn(**format, file, *bytes)) {
+      if (!read) {
+        content.problems.push_back({file, read.error().Text()});
+        continue;
+      }
+      GalleryScheme scheme;
+      scheme.name = read->name.empty() ? Utf8Of(PathFromUtf8(file).stem()) : read->name;
+      scheme.file = file;
+      scheme.lightness = BackgroundLightness(read->set, read->roles.background);
+      scheme.looks.push_back({"ANSI colours", read->set,
+                              JudgeContrast(read->set, judged, *threshold),
+                              ApplyCommand(file, picked, options.settings)});
+      content.schemes.push_back(std::move(scheme));
     }
-    GalleryScheme scheme;
-    scheme.name = read->name.empty() ? Utf8Of(PathFromUtf8(file).stem()) : read->name;
-    scheme.file = file;
-    scheme.lightness = BackgroundLightness(read->set, read->roles.background);
-    scheme.looks.push_back({"ANSI colours", read->set, JudgeContrast(read->set, judged, *threshold),
-                            ApplyCommand(file, "", options.settings)});
-    content.schemes.push_back(std::move(scheme));
   }
   progress.Step(candidates.size());
   // By name, ignoring case, as the page first shows them.

@@ -117,6 +117,17 @@ TEST(GalleryTest, OneCardPerSchemeWithItsColoursAndCommandAndTheUnreadFilesNamed
   WriteBytes(schemes / ".git" / "hidden.conf", ReferenceKittyText());
   WriteBytes(schemes / "broken.json", "{\"name\": ");
   WriteBytes(schemes / "README.md", "# not a scheme\n");
+  std::string pair = "[";  // a file of two schemes
+  for (const char *name : {"Two Of", "One Of"}) {
+    pair += std::string(pair.size() > 1 ? ", " : "") + "{\"name\": \"" + name + "\"";
+    for (const char *key : {"black", "red", "green", "yellow", "blue", "purple", "cyan", "white",
+                            "brightBlack", "brightRed", "brightGreen", "brightYellow", "brightBlue",
+                            "brightPurple", "brightCyan", "brightWhite"})
+      pair +=
+          std::string(", \"") + key + "\": \"" + (name[0] == 'T' ? "#222222" : "#dddddd") + "\"";
+    pair += "}";
+  }
+  WriteBytes(schemes / "pair.json", pair + "]");
   const std::string page = (folder / "gallery.html").string();
   const CompanionRun run =
       RunInProcess({"gallery", schemes.string(), (folder / "missing.conf").string(), "-o", page});
@@ -129,8 +140,16 @@ TEST(GalleryTest, OneCardPerSchemeWithItsColoursAndCommandAndTheUnreadFilesNamed
   const nlohmann::json data =
       nlohmann::json::parse(Between(html, "application/json\">", "</script>")
                                 .substr(std::string("application/json\">").size()));
-  ASSERT_EQ(data["schemes"].size(), 2u);
-  const nlohmann::json &faint = data["schemes"][0], &reference = data["schemes"][1];
+  ASSERT_EQ(data["schemes"].size(), 4u);
+  const nlohmann::json &faint = data["schemes"][0], &reference = data["schemes"][2];
+  // One card for each scheme of the file of two, each command picking its own.
+  for (const auto &[card, name, colour] :
+       {std::tuple{1, "One Of", "dddddd"}, std::tuple{3, "Two Of", "222222"}}) {
+    EXPECT_EQ(data["schemes"][card]["name"], name);
+    EXPECT_EQ(data["schemes"][card]["looks"][0]["apply"],
+              "zoreva-scheme apply " + (schemes / "pair.json").string() + " --name '" + name + "'");
+    EXPECT_EQ(data["schemes"][card]["looks"][0]["colours"].get<std::string>().substr(0, 6), colour);
+  }
   EXPECT_EQ(faint["name"], "it's faint");
   EXPECT_EQ(reference["file"], (schemes / "deeper" / "reference.conf").string());
   EXPECT_EQ(faint["looks"][0]["apply"],
