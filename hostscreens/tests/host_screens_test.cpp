@@ -92,6 +92,15 @@ TEST(HostScreensTest, ScreenshotAndTerminalLinesShowTheCellsThroughThePalette) {
     EXPECT_NE(svg.find("fill=\"" + hex(index) + "\""), std::string::npos) << index;
     EXPECT_NE(lines.find(escape(index)), std::string::npos) << index;
   }
+  // Browsers collapse blanks in a row and drop them at a text's ends, which would stretch
+  // the text over its cells: no text holds such blanks.
+  for (std::size_t at = 0; (at = svg.find("<text ", at)) != std::string::npos; ++at) {
+    const std::size_t start = svg.find('>', at) + 1;
+    const std::string text = svg.substr(start, svg.find("</text>", start) - start);
+    EXPECT_FALSE(text.empty() || text.front() == ' ' || text.back() == ' ' ||
+                 text.find("  ") != std::string::npos)
+        << "[" << text << "]";
+  }
   std::istringstream rows(lines);
   for (std::string row; std::getline(rows, row);) EXPECT_TRUE(row.ends_with("\x1b[0m")) << row;
 }

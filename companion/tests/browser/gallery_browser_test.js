@@ -50,6 +50,7 @@ const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
 
     const shown = () => page.$$eval(".card:not([hidden]) h2", (nodes) => nodes.map((n) => n.textContent));
     check(same(await shown(), expected.names), "cards in name order: " + (await shown()));
+    await page.screenshot({ path: screenshotFile });
 
     // A card paints the scheme's colours: the main screen's desktop (colour 1) under blank
     // cells, its top line (colour 7) and the editor's list (colour 3).
@@ -105,8 +106,6 @@ const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
     await page.keyboard.press("Escape");
     check(same(await shown(), expected.names), "Esc did not clear the search");
 
-    await page.evaluate(() => window.scrollTo(0, 0));
-    await page.screenshot({ path: screenshotFile });
   } finally {
     await browser.close();
     fs.rmSync(profile, { recursive: true, force: true });
