@@ -20,7 +20,7 @@ HostPaletteEntries Palette(std::uint32_t seed) {
 }
 
 std::string Text(HostScreen screen, const HostPaletteEntries &palette) {
-  return HostScreenText({screen, palette, "C:\\VELDRA\\veldra.ini"});
+  return HostScreenText(PaintHostScreen({screen, palette, "C:\\VELDRA\\veldra.ini"}));
 }
 
 }  // namespace
@@ -83,8 +83,8 @@ TEST(HostScreensTest, ScreenshotAndTerminalLinesShowTheCellsThroughThePalette) {
            std::to_string(palette[index] >> 8 & 0xFF) + ";" +
            std::to_string(palette[index] >> 16 & 0xFF) + "m";
   };
-  const std::string svg = HostScreenSvg({HostScreen::kNotice, palette});
-  const std::string lines = HostScreenColouredLines({HostScreen::kNotice, palette});
+  const std::string svg = HostScreenSvg(cells, palette);
+  const std::string lines = HostScreenColouredLines(cells, palette);
   EXPECT_EQ(svg.rfind("<svg ", 0), 0u);
   EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), kHostScreenHeight);
   for (int index : {cells[0].background, cells[12 * kHostScreenWidth + 40].background,
