@@ -137,6 +137,16 @@ TEST(DesktopTerminalFormatsTest, FilesWithSeveralProfilesArePickedFromByName) {
   }
 }
 
+// Terminator reads its cursor from cursor_bg_color since 2.0 and from cursor_color before:
+// where a profile has both, the newer key is the one that counts, wherever it stands.
+TEST(DesktopTerminalFormatsTest, TerminatorTakesTheNewerCursorKeyWhereBothAreGiven) {
+  std::string profile = FixtureBytes("terminator/reference.config");
+  profile.insert(profile.find("    cursor_color"), "    cursor_bg_color = \"#123456\"\n");
+  const Result<Scheme> scheme = Read("terminator", profile);
+  ASSERT_TRUE(scheme.ok()) << scheme.error().Text();
+  EXPECT_EQ(scheme->roles.cursor, Hex("#123456"));
+}
+
 // The 16 colours of a file, ANSI colour i being #0000ii, in each format's own form.
 std::string Palette(std::string_view format, int skip = -1) {
   Scheme scheme;
