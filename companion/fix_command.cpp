@@ -4,7 +4,9 @@
 // scheme (its name and role colours as they were) goes to OUT (standard output without -o) in
 // the scheme's own format or FORMAT, or into the settings file as apply writes it; the report
 // of the changes goes to standard output, or to standard error when the scheme itself goes
-// there. Exit status 1 when some pairs stay short (the best set found is still written).
+// there. Exit status 1 when some pairs stay short: the best set found is still written, since
+// it is the closest there is, and in a settings file undo takes it back. --dry-run prints the
+// report and writes nothing.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include "companion/files.h"
 #include "companion/output.h"
 #include "companion/scheme_only_file.h"
+#include "companion/settings_change.h"
 #include "companion/settings_colours.h"
 #include "scheme/fix.h"
 
@@ -26,6 +29,8 @@ namespace {
 struct FixOptions {
   ContrastOptions contrast;
   std::string maxChange, to, output;
+  SettingsTarget target;  // --force; the file is --settings
+  bool dryRun = false;
 };
 
 std::string Line(const char *format, auto... values) {
@@ -130,16 +135,30 @@ Result<bool> Fix(const FixOptions &options, Console &console) {
   const ColourSet &set = judged->scheme.set;
   const FixResult fixed = FixContrast(set, judged->pairs, rules);
   const std::string report = FixReport(fixed, set, judged->pairs, rules);
-  if (toSettings) {
-    std::vector<SettingAssignment> assignments;
-    for (const ColourChange &change : fixed.changes)
-      assignments.push_back(ColourAssignments(fixed.colours)[change.index]);
-    if (!assignments.empty()) {
-      Result<bool> written =
-          UpdateSettingsFile(PathFromUtf8(options.contrast.settings), assignments);
+  if (options.dryRun) {
+    console.out << report << "Nothing was written (--dry-run).\n";
+  } else if (toSettings) {
+    const std::vector<ColourWrite> all = ColourWrites(fixed.colours);
+    std::vector<ColourWrite> writes;
+    for (const ColourChange &change : fixed.changes) writes.push_back(all[change.index]);
+    if (!writes.empty()) {
+      SettingsTarget target = options.target;
+      target.file = options.contrast.settings;
+      const ContrastOptions &contrast = options.contrast;
+      std::string command = "fix";
+      if (contrast.allPairs) command += " --all-pairs";
+      if (contrast.method != "wcag") command += " --method " + contrast.method;
+      if (!contrast.minContrast.empty()) command += " --min-contrast " + contrast.minContrast;
+      if (!contrast.minNonTextContrast.empty())
+        command += " --min-non-text-contrast " + contrast.minNonTextContrast;
+      if (!options.maxChange.empty()) command += " --max-change " + options.maxChange;
+      Result<bool> written = WriteColours(target, writes, {command, ""});
       if (!written) return written.error();
     }
     console.out << report;
+    if (!writes.empty() && !fixed.remaining.empty())
+      console.out << "The best set found was written; \"zoreva-scheme undo --settings "
+                  << options.contrast.settings << "\" puts back the colours from before.\n";
   } else {
     (options.output.empty() ? console.err : console.out) << report;
     Scheme scheme = judged->scheme;
@@ -169,6 +188,8 @@ void DefineFix(CLI::App &command, CommandContext &context) {
                                          FormatNames(true) + ".")
                          ->type_name("FORMAT"));
   settings->excludes(AddOutputOption(command, options->output));
+  command.add_flag("--dry-run", options->dryRun, "Shows the report and writes nothing.");
+  AddSettingsTargetOptions(command, options->target, false);
   command.callback([options, &context] {
     Result<bool> fixedAll = Fix(*options, context.console);
     if (!fixedAll) return Finish(context, fixedAll.error());
@@ -185,6 +206,6 @@ extern const Command kFixCommand{
     DefineFix,
     {"zoreva-scheme fix dusk.itermcolors -o dusk-fixed.itermcolors",
      "zoreva-scheme fix dusk.itermcolors --to kitty --method apca",
-     "zoreva-scheme fix --settings veldra.ini --max-change 0.3"}};
+     "zoreva-scheme fix --settings veldra.ini --max-change 0.3 --dry-run"}};
 
 }  // namespace zoreva

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The gallery of a folder in Debian's chromium (companion/tests/browser): its cards, sorting,
 # filtering, search, a card's colours and the copy button's command; then the copied command,
-# run, applies that scheme. Prints the time to the first painted cards.
+# run, applies that scheme, and undo takes it back. Prints the time to the first painted cards.
 #   gallery_in_browser_test.sh PROGRAM BUILD_FOLDER
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -72,12 +72,27 @@ expected["byReadability"] = sorted(files, key=readability.get)
 print(json.dumps(expected))
 EOF
 
+# 600 schemes from seeded random colours, for the time to the first painted cards.
+mkdir -p "$work/many"
+python3 - "$work/many" <<'EOF'
+import random, sys
+random.seed(20261218)
+for i in range(600):
+    with open(f"{sys.argv[1]}/scheme-{i:03}.conf", "w") as file:
+        for n in range(16):
+            file.write(f"color{n} #{random.randrange(1 << 24):06x}\n")
+EOF
+"$program" gallery "$work/many" -o "$work/many.html" || fail "the gallery of 600 schemes failed"
+
 (cd "$driver" && node gallery_browser_test.js "$work/gallery.html" "$work/expected.json" \
-  "$build/gallery.png" "$work/copied.txt") || fail "the page failed in chromium"
+  "$build/gallery.png" "$work/copied.txt" "$work/many.html") || fail "the page failed in chromium"
 
 # The copied command applies the scheme it was copied from.
 copied=$(cat "$work/copied.txt")
 eval "\"\$program\"${copied#zoreva-scheme}" >/dev/null || fail "the copied command failed: $copied"
 diff <("$program" show --settings "$settings") <("$program" show "$schemes/more/gamma.json") >&2 ||
   fail "the copied command did not apply gamma's colours"
+# And undo takes it back: the empty file had no colours, so none are left.
+"$program" undo --settings "$settings" >/dev/null || fail "undo after the copied command failed"
+[[ $(cat "$settings") == "[ZorOruru]"$'\r' ]] || fail "undo left $(cat "$settings")"
 pass

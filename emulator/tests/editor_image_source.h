@@ -1,6 +1,6 @@
 // Where the dialog engine's tests take the plug-in's editor image from: under wine from the
-// loaded plug-in itself; natively, where no plug-in loads, from the copy of its bytes that
-// seeds the dialog image fuzz target (ZOREVA_EDITOR_IMAGE names the file).
+// loaded plug-in itself; natively, where no plug-in loads, from the plug-in's image source
+// compiled into the test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,8 +11,7 @@
 #ifdef _WIN32
 #include "plugin/tests/support/plugin_fixture.h"
 #else
-#include <fstream>
-#include <iterator>
+#include "plugin/palette/editor_template.h"
 #endif
 
 namespace zoreva {
@@ -32,10 +31,8 @@ class EditorImageSource : public PluginTest {
 class EditorImageSource : public ::testing::Test {
  protected:
   std::vector<unsigned char> EditorImage() {
-    std::ifstream file(ZOREVA_EDITOR_IMAGE, std::ios::binary);
-    std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(file), {}};
-    EXPECT_EQ(bytes.size(), kEditorImageSize) << ZOREVA_EDITOR_IMAGE;
-    return bytes;
+    static_assert(kEditorTemplateSize == kEditorImageSize);
+    return {EditorTemplate.begin(), EditorTemplate.end()};
   }
 };
 #endif
