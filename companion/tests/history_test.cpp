@@ -236,6 +236,11 @@ TEST_F(SettingsHistoryTest, ALockedMarkerStopsWritesAndTheSameMarkerWithoutItsLo
           << run.err;
       EXPECT_EQ(ReadBytes(settings), forced) << command[0];
     }
+    const CompanionRun dryRun = Run({"apply", other, "--dry-run"});
+    EXPECT_EQ(dryRun.status, 0);
+    EXPECT_NE(dryRun.err.find(": note: the host runs on this file, so a write would be refused"),
+              std::string::npos)
+        << dryRun.err;
     EXPECT_EQ(Run({"undo", "--force"}).status, 0);
     EXPECT_EQ(ReadBytes(settings), "[ZorOruru]\n");
   }
