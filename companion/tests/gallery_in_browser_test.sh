@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The gallery of a folder in Debian's chromium (companion/tests/browser): its cards, sorting,
 # filtering, search, a card's colours and the copy button's command; then the copied command,
-# run, applies that scheme. Prints the time to the first painted cards.
+# run, applies that scheme, preview shows it and undo takes it back. Prints the time to the
+# first painted cards.
 #   gallery_in_browser_test.sh PROGRAM BUILD_FOLDER
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -92,4 +93,16 @@ copied=$(cat "$work/copied.txt")
 eval "\"\$program\"${copied#zoreva-scheme}" >/dev/null || fail "the copied command failed: $copied"
 diff <("$program" show --settings "$settings") <("$program" show "$schemes/more/gamma.json") >&2 ||
   fail "the copied command did not apply gamma's colours"
+# preview shows the host in them: gamma's blue is the desktop's. And undo takes them back:
+# the empty file had no colours, so none are left and the host's own blue is back.
+desktop_blue() {
+  "$program" preview --settings "$settings" --svg "$work/$1.svg" >/dev/null 2>&1 ||
+    fail "preview of the settings failed ($1)"
+  grep -qi "fill=\"$2\"" "$work/$1.svg"
+}
+desktop_blue applied '#3b4b8a' || fail "preview does not show gamma's blue desktop"
+"$program" undo --settings "$settings" >/dev/null || fail "undo after the copied command failed"
+[[ $(cat "$settings") == "[ZorOruru]"$'\r' ]] || fail "undo left $(cat "$settings")"
+desktop_blue undone '#0000aa' && ! grep -qi 'fill="#3b4b8a"' "$work/undone.svg" ||
+  fail "after undo the preview does not show the host's own blue"
 pass
