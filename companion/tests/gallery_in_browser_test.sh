@@ -36,7 +36,7 @@ kitty '#f0f0f0' '#a31515' '#1e7b34' '#7a5c00' '#0b4f9c' '#7b2d8b' '#0e6b6b' '#3c
   '#8a8a8a' '#d03030' '#2fa04a' '#a07a00' '#2f6fd6' '#a040b0' '#188f8f' '#101010' \
   >"$schemes/Beta Light.conf"
 cat >"$schemes/more/gamma.json" <<'EOF'
-{"name": "gamma", "black": "#303030", "red": "#f07178", "green": "#c3e88d", "yellow": "#ffcb6b",
+{"name": "gamma", "background": "#1a1410", "foreground": "#e8d8c0", "black": "#303030", "red": "#f07178", "green": "#c3e88d", "yellow": "#ffcb6b",
  "blue": "#3b4b8a", "purple": "#c792ea", "cyan": "#3a7a7a", "white": "#d0d0d0",
  "brightBlack": "#606060", "brightRed": "#ff8b92", "brightGreen": "#ddffa7",
  "brightYellow": "#ffe585", "brightBlue": "#9cc4ff", "brightPurple": "#e1acff",
@@ -61,7 +61,8 @@ def run(*words):
     done = subprocess.run([program, *words], capture_output=True, text=True)
     return json.loads(done.stdout)
 expected = {"names": sorted(files, key=str.casefold), "light": ["Beta Light"],
-            "byLightness": ["alpha-dark", "gamma", "Beta Light"], "colours": {}, "commands": {}}
+            "byLightness": ["alpha-dark", "gamma", "Beta Light"], "colours": {}, "commands": {},
+            "itself": {"gamma": {"background": "#1a1410"}}}
 readability = {}
 for name, file in files.items():
     path = os.path.join(schemes, file)
@@ -69,6 +70,7 @@ for name, file in files.items():
     failing = [p["wcag"] for p in run("check", path, "--json")["pairs"] if p["judged"] and not p["passes"]]
     readability[name] = (len(failing), -min(failing, default=99), name.casefold())
     expected["commands"][name] = "zoreva-scheme apply " + shlex.quote(path) + " --settings " + shlex.quote(settings)
+expected["itself"]["gamma"]["command"] = expected["commands"]["gamma"].replace(" --settings", " --roles --settings")
 expected["byReadability"] = sorted(files, key=readability.get)
 print(json.dumps(expected))
 EOF
