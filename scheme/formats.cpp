@@ -33,6 +33,11 @@ std::span<const SchemeFormat *const> SchemeFormats() {
       &kFootFormat,           // [colors] regular0=
       &kMinttyFormat,         // Black=r,g,b
       &kGnomeTerminalFormat,  // dconf dump
+      // more terminals' scheme files
+      &kTilixFormat,   // JSON palette
+      &kTermuxFormat,  // colors.properties
+      &kWarpFormat,    // YAML terminal_colors
+      &kRioFormat,     // TOML [colors] light-black
   };
   return kFormats;
 }

@@ -31,4 +31,10 @@ extern const SchemeFormat kFootFormat;           // foot.cpp
 extern const SchemeFormat kMinttyFormat;         // mintty.cpp
 extern const SchemeFormat kGnomeTerminalFormat;  // gnome_terminal.cpp
 
+// More terminals' scheme files: JSON, YAML, TOML and properties.
+extern const SchemeFormat kTilixFormat;   // tilix.cpp
+extern const SchemeFormat kTermuxFormat;  // termux.cpp
+extern const SchemeFormat kWarpFormat;    // warp.cpp
+extern const SchemeFormat kRioFormat;     // rio.cpp
+
 }  // namespace zoreva

@@ -44,7 +44,8 @@ bool LooksLikeKitty(std::string_view bytes) {
   for (const TextLine &line : TrimmedLines(bytes)) {
     if (!IsSetting(line.text)) continue;
     const auto [key, value] = SplitAtFirstBlank(line.text);
-    if (ColourKeyIndex(key) && !value.empty()) return true;
+    // "color0 = #..." is a properties file's line (Termux), which kitty does not read.
+    if (ColourKeyIndex(key) && !value.empty() && value.front() != '=') return true;
   }
   return false;
 }

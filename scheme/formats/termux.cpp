@@ -1,0 +1,133 @@
+// Termux's colors.properties: Java properties lines "key=value" (or "key: value"), "#" and "!"
+// comments, with color0..color255, foreground, background and cursor, each "#rgb" up to
+// "#rrrrggggbbbb" or "rgb:r/g/b" with one to four hex digits a component, as Termux parses
+// them. A key given again replaces the earlier value, as Java's properties take it.
+#include <string>
+
+#include "scheme/formats/colour_collector.h"
+#include "scheme/formats/colour_texts.h"
+#include "scheme/formats/format_list.h"
+#include "scheme/formats/text_lines.h"
+
+namespace zoreva {
+
+namespace {
+
+struct RoleKey {
+  std::string_view key;
+  SchemeRole role;
+};
+constexpr RoleKey kRoleKeys[] = {
+    {"foreground", SchemeRole::kForeground},
+    {"background", SchemeRole::kBackground},
+    {"cursor", SchemeRole::kCursor},
+};
+
+struct Entry {
+  int line;
+  std::string_view key, value;
+};
+
+// The key before the first "=", ":" or blank, and the value after it and the blanks around.
+std::optional<Entry> SplitEntry(const TextLine &line) {
+  const std::size_t end = line.text.find_first_of("=: \t");
+  if (end == std::string_view::npos || end == 0) return std::nullopt;
+  std::string_view rest = TrimBlanks(line.text.substr(end));
+  if (rest.starts_with('=') || rest.starts_with(':')) rest = TrimBlanks(rest.substr(1));
+  return Entry{line.number, line.text.substr(0, end), rest};
+}
+
+bool IsComment(std::string_view text) {
+  return text.empty() || text.starts_with('#') || text.starts_with('!');
+}
+
+std::optional<Rgb> TermuxColour(std::string_view text) {
+  if (text.starts_with('#')) return ParseGtkColour(text);
+  if (!text.starts_with("rgb:")) return std::nullopt;
+  text.remove_prefix(4);
+  const std::size_t first = text.find('/'), second = text.find('/', first + 1);
+  if (first == std::string_view::npos || second == std::string_view::npos) return std::nullopt;
+  const std::string_view parts[3] = {text.substr(0, first),
+                                     text.substr(first + 1, second - first - 1),
+                                     text.substr(second + 1)};
+  if (parts[0].size() != parts[1].size() || parts[1].size() != parts[2].size())
+    return std::nullopt;
+  return ParseGtkColour("#" + std::string(parts[0]) + std::string(parts[1]) +
+                        std::string(parts[2]));
+}
+
+bool LooksLikeTermux(std::string_view bytes) {
+  for (const TextLine &line : TrimmedLines(bytes)) {
+    if (IsComment(line.text)) continue;
+    const std::optional<Entry> entry = SplitEntry(line);
+    if (!entry) return false;
+    // "color0=#..." sets these files apart from "color0 #..." (kitty) and "*.color0:" lines.
+    const std::string_view separator = TrimBlanks(line.text.substr(entry->key.size()));
+    const std::optional<int> index = ColourKeyIndex(entry->key);
+    if (index && *index < kColourCount && separator.starts_with('=') &&
+        TermuxColour(entry->value))
+      return true;
+  }
+  return false;
+}
+
+Result<Scheme> ReadTermux(std::string_view bytes, const ReadRequest &request) {
+  std::array<std::optional<std::pair<Rgb, int>>, kColourCount> given;  // colour and line
+  Scheme scheme;
+  for (const TextLine &line : TrimmedLines(bytes)) {
+    if (IsComment(line.text)) continue;
+    const std::optional<Entry> entry = SplitEntry(line);
+    if (!entry)
+      return Error{request.source, line.number,
+                   "expected \"key=value\", not \"" + std::string(line.text) + "\""};
+    if (line.text.ends_with('\\'))
+      return Error{request.source, line.number,
+                   "a line continued with \"\\\", which no colour needs, is not read"};
+    const RoleKey *role = nullptr;
+    for (const RoleKey &candidate : kRoleKeys)
+      if (entry->key == candidate.key) role = &candidate;
+    const std::optional<int> index = ColourKeyIndex(entry->key);
+    if (!role && !index) continue;
+    if (index && *index > 255)
+      return Error{request.source, line.number,
+                   std::string(entry->key) + ": the colours are color0 to color255"};
+    const std::optional<Rgb> colour = TermuxColour(entry->value);
+    if (!colour)
+      return Error{request.source, line.number,
+                   std::string(entry->key) + ": \"" + std::string(entry->value) +
+                       "\" is not a colour (#rrggbb, #rgb .. #rrrrggggbbbb or rgb:rr/gg/bb)"};
+    if (role)
+      RoleColour(scheme.roles, role->role) = colour;
+    else if (*index < kColourCount)
+      given[*index] = std::pair{*colour, line.number};
+  }
+  ColourCollector colours(request.source, [](int ansi) { return AnsiKeyName("color", ansi); });
+  for (int ansi = 0; ansi < kColourCount; ++ansi)
+    if (given[ansi])
+      if (Status added = colours.Add(ansi, given[ansi]->first, given[ansi]->second); !added)
+        return added.error();
+  Result<ColourSet> set = colours.FinishAnsi();
+  if (!set) return set.error();
+  scheme.set = *set;
+  return scheme;
+}
+
+std::string WriteTermux(const Scheme &scheme) {
+  const std::array<Rgb, kColourCount> ansi = ToAnsiOrder(scheme.set);
+  std::string text;  // the format has no place for the scheme's name
+  for (const RoleKey &role : kRoleKeys)
+    if (const std::optional<Rgb> colour = RoleColour(scheme.roles, role.role))
+      text += std::string(role.key) + "=" + ToHex(*colour) + "\n";
+  for (int i = 0; i < kColourCount; ++i)
+    text += "color" + std::to_string(i) + "=" + ToHex(ansi[i]) + "\n";
+  return text;
+}
+
+}  // namespace
+
+const SchemeFormat kTermuxFormat{
+    "termux",       "Termux: colors.properties, color0=#rrggbb lines", {".properties"},
+    LooksLikeTermux, ReadTermux, WriteTermux,
+};
+
+}  // namespace zoreva

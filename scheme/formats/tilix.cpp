@@ -1,0 +1,134 @@
+// Tilix's colour schemes (JSON files in its schemes folder): "palette", a list of the 16
+// colours in ANSI order, "foreground-color", "background-color", the cursor's
+// "cursor-background-color" and "cursor-foreground-color", the selection's
+// "highlight-background-color" and "highlight-foreground-color", and "name"; colours as GTK
+// takes them. The "use-..." switches and the badge, bold and dim colours are passed over.
+#include <string>
+
+#include "scheme/formats/colour_collector.h"
+#include "scheme/formats/colour_texts.h"
+#include "scheme/formats/format_list.h"
+#include "scheme/formats/json_document.h"
+
+namespace zoreva {
+
+namespace {
+
+using nlohmann::json;
+
+struct RoleKey {
+  std::string_view key;
+  SchemeRole role;
+};
+constexpr RoleKey kRoleKeys[] = {
+    {"background-color", SchemeRole::kBackground},
+    {"foreground-color", SchemeRole::kForeground},
+    {"cursor-background-color", SchemeRole::kCursor},
+    {"cursor-foreground-color", SchemeRole::kCursorText},
+    {"highlight-background-color", SchemeRole::kSelectionBackground},
+    {"highlight-foreground-color", SchemeRole::kSelectionForeground},
+};
+
+// A scheme object: a "palette" list beside a "foreground-color" or "background-color", which
+// sets it apart from the other JSON formats' objects.
+bool LooksLikeTilix(std::string_view bytes) {
+  const std::optional<json> value = ParseJsonQuietly(bytes);
+  return value && value->is_object() && value->contains("palette") &&
+         (*value)["palette"].is_array() &&
+         (value->contains("foreground-color") || value->contains("background-color"));
+}
+
+std::optional<Rgb> TilixColour(const json &value) {
+  return value.is_string() ? ParseGtkColour(value.get<std::string>()) : std::nullopt;
+}
+
+Result<Scheme> ReadTilix(std::string_view bytes, const ReadRequest &request) {
+  const Result<JsonDocument> document = ReadJsonDocument(bytes, request.source);
+  if (!document) return document.error();
+  const json &root = document->value;
+  const json::json_pointer top;
+  if (!root.is_object())
+    return Error{request.source, document->LineOf(top), "a Tilix scheme is a JSON object"};
+  const json::json_pointer palettePointer = top / "palette";
+  if (!root.contains("palette"))
+    return Error{request.source, document->LineOf(top), "no \"palette\" list of 16 colours"};
+  for (const char *key : {"palette", "name"})
+    if (Status once = document->RefuseRepeated(top / key, request.source); !once)
+      return once.error();
+  const json &palette = root["palette"];
+  if (!palette.is_array() || palette.size() != kColourCount)
+    return Error{request.source, document->LineOf(palettePointer),
+                 "\"palette\" must be a list of 16 colours" +
+                     (palette.is_array() ? ", not " + std::to_string(palette.size())
+                                         : std::string())};
+  ColourCollector colours(request.source, [](int ansi) {
+    return "palette[" + std::to_string(ansi) + "] (" + std::string(AnsiColourName(ansi)) + ")";
+  });
+  for (int ansi = 0; ansi < kColourCount; ++ansi) {
+    const json::json_pointer element = palettePointer / ansi;
+    const std::optional<Rgb> colour = TilixColour(palette[ansi]);
+    if (!colour)
+      return NotAGtkColour(request.source, document->LineOf(element),
+                           "palette[" + std::to_string(ansi) + "]",
+                           palette[ansi].is_string() ? palette[ansi].get<std::string>()
+                                                     : palette[ansi].dump());
+    if (Status added = colours.Add(ansi, *colour, document->LineOf(element)); !added)
+      return added.error();
+  }
+  Result<ColourSet> set = colours.FinishAnsi();
+  if (!set) return set.error();
+  Scheme scheme{"", *set, {}};
+  if (root.contains("name") && root["name"].is_string())
+    scheme.name = CleanSchemeName(root["name"].get<std::string>());
+  for (const RoleKey &role : kRoleKeys) {
+    const auto value = root.find(role.key);
+    if (value == root.end()) continue;
+    const json::json_pointer member = top / std::string(role.key);
+    if (Status once = document->RefuseRepeated(member, request.source); !once)
+      return once.error();
+    const std::optional<Rgb> colour = TilixColour(*value);
+    if (!colour)
+      return NotAGtkColour(request.source, document->LineOf(member), role.key,
+                           value->is_string() ? value->get<std::string>() : value->dump());
+    RoleColour(scheme.roles, role.role) = colour;
+  }
+  return scheme;
+}
+
+// The switches say which role colours the scheme sets; Tilix takes the others from its
+// profile.
+std::string WriteTilix(const Scheme &scheme) {
+  const std::array<Rgb, kColourCount> ansi = ToAnsiOrder(scheme.set);
+  const SchemeRoles &roles = scheme.roles;
+  nlohmann::ordered_json root = nlohmann::ordered_json::object();
+  root["name"] = CleanSchemeName(scheme.name);
+  root["comment"] = "";
+  root["use-theme-colors"] = false;
+  root["foreground-color"] = ToHex(roles.foreground.value_or(ansi[7]));
+  root["background-color"] = ToHex(roles.background.value_or(ansi[0]));
+  const bool cursor = roles.cursor || roles.cursorText;
+  const bool highlight = roles.selectionBackground || roles.selectionForeground;
+  root["use-cursor-color"] = cursor;
+  if (cursor) {
+    root["cursor-background-color"] = ToHex(roles.cursor.value_or(ansi[7]));
+    root["cursor-foreground-color"] = ToHex(roles.cursorText.value_or(ansi[0]));
+  }
+  root["use-highlight-color"] = highlight;
+  if (highlight) {
+    root["highlight-background-color"] = ToHex(roles.selectionBackground.value_or(ansi[7]));
+    root["highlight-foreground-color"] = ToHex(roles.selectionForeground.value_or(ansi[0]));
+  }
+  nlohmann::ordered_json palette = nlohmann::ordered_json::array();
+  for (const Rgb &colour : ansi) palette.push_back(ToHex(colour));
+  root["palette"] = palette;
+  return root.dump(4, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace
+
+const SchemeFormat kTilixFormat{
+    "tilix",   "Tilix: JSON scheme with a palette of 16 and foreground-color", {".json"},
+    LooksLikeTilix, ReadTilix, WriteTilix,
+};
+
+}  // namespace zoreva

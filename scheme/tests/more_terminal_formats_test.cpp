@@ -1,0 +1,241 @@
+// The scheme files of Tilix, Termux, Warp, rio, ConEmu, MobaXterm and Xshell: the reference
+// scheme with its name and the colours of the screen's parts read from each program's
+// documented forms, written files read back, and malformed files refused with their line and
+// what is wrong.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+#include "scheme/formats.h"
+#include "scheme/tests/colour_set_samples.h"
+
+namespace zoreva {
+
+namespace {
+
+Result<Scheme> Read(std::string_view format, std::string_view bytes, std::string name = "") {
+  const SchemeFormat *found = FindSchemeFormat(format);
+  if (!found) return Error{"test", 0, "no format " + std::string(format)};
+  ReadRequest request;
+  request.source = "scheme.file";
+  request.schemeName = std::move(name);
+  return found->read(bytes, request);
+}
+
+Rgb Hex(const char *text) { return *ParseHex(text); }
+
+// The role colours of the reference fixtures, where their format has them: background,
+// foreground, cursor, cursor text, selection background and foreground.
+const SchemeRoles kReferenceRoles = {Hex("#101112"), Hex("#bdc3c7"), Hex("#f7dc6f"),
+                                     Hex("#101112"), Hex("#566573"), Hex("#fdfefe")};
+
+SchemeRoles Only(std::initializer_list<std::optional<Rgb> SchemeRoles::*> roles) {
+  SchemeRoles only;
+  for (auto role : roles) only.*role = kReferenceRoles.*role;
+  return only;
+}
+
+using R = SchemeRoles;
+
+TEST(MoreTerminalFormatsTest, ReferenceFixturesReadWithNameAndRoleColoursAndAreRecognised) {
+  const struct {
+    const char *format, *path, *name;
+    SchemeRoles roles;
+  } fixtures[] = {
+      {"tilix", "tilix/reference.json", "Reference", kReferenceRoles},
+      {"termux", "termux/reference.properties", "",
+       Only({&R::background, &R::foreground, &R::cursor})},
+      {"warp", "warp/reference.yaml", "Reference",
+       Only({&R::background, &R::foreground, &R::cursor})},
+      {"rio", "rio/reference.toml", "",
+       Only({&R::background, &R::foreground, &R::cursor, &R::selectionBackground,
+             &R::selectionForeground})},
+  };
+  for (const auto &fixture : fixtures) {
+    SCOPED_TRACE(fixture.path);
+    const std::string bytes = FixtureBytes(fixture.path);
+    ASSERT_FALSE(bytes.empty());
+    const Result<Scheme> scheme = Read(fixture.format, bytes);
+    ASSERT_TRUE(scheme.ok()) << scheme.error().Text();
+    EXPECT_EQ(scheme->set, ReferenceScheme());
+    EXPECT_EQ(scheme->name, fixture.name);
+    EXPECT_EQ(scheme->roles, fixture.roles);
+    for (const std::string &fileName : {std::string(fixture.path), std::string("scheme")}) {
+      const Result<const SchemeFormat *> detected = DetectSchemeFormat(fileName, bytes);
+      ASSERT_TRUE(detected.ok()) << detected.error().Text();
+      EXPECT_EQ((*detected)->name, fixture.format) << fileName;
+    }
+  }
+}
+
+// What each format writes reads back as the same scheme, with the role colours and name the
+// format holds; a role it needs and the scheme lacks is written from the 16.
+TEST(MoreTerminalFormatsTest, WrittenSchemesReadBackWithTheirRoleColoursAndName) {
+  const struct {
+    const char *format;
+    bool holdsName;
+    SchemeRoles held;  // a role the format holds is set, to any colour
+  } formats[] = {
+      {"tilix", true, kReferenceRoles},
+      {"termux", false, Only({&R::background, &R::foreground, &R::cursor})},
+      {"warp", true, Only({&R::background, &R::foreground, &R::cursor})},
+      {"rio", false,
+       Only({&R::background, &R::foreground, &R::cursor, &R::selectionBackground,
+             &R::selectionForeground})},
+  };
+  std::mt19937 random(20261219);
+  for (const auto &f : formats) {
+    SCOPED_TRACE(f.format);
+    const SchemeFormat *format = FindSchemeFormat(f.format);
+    ASSERT_NE(format, nullptr);
+    for (int round = 0; round < 50; ++round) {
+      Scheme scheme;
+      scheme.set = RandomColourSet(random);
+      scheme.name = round % 2 ? "Night \"Sky\" o'clock" : "";
+      const ColourSet more = RandomColourSet(random);
+      for (int role = 0; role < kSchemeRoleCount; ++role)
+        if (RoleColour(f.held, static_cast<SchemeRole>(role)))
+          RoleColour(scheme.roles, static_cast<SchemeRole>(role)) = more.colours[role];
+      const std::string bytes = format->write(scheme);
+      const Result<Scheme> read = Read(f.format, bytes);
+      ASSERT_TRUE(read.ok()) << read.error().Text() << "\n" << bytes;
+      EXPECT_EQ(read->set, scheme.set) << bytes;
+      EXPECT_EQ(read->roles, scheme.roles) << bytes;
+      EXPECT_EQ(read->name, f.holdsName ? scheme.name : "") << bytes;
+      const Result<const SchemeFormat *> detected = DetectSchemeFormat("scheme", bytes);
+      ASSERT_TRUE(detected.ok()) << detected.error().Text();
+      EXPECT_EQ(*detected, format);
+    }
+  }
+}
+
+// The 16 colours of a file, ANSI colour i being #0000ii, in each format's own form.
+std::string Palette(std::string_view format) {
+  Scheme scheme;
+  std::array<Rgb, kColourCount> ansi;
+  for (int i = 0; i < kColourCount; ++i) ansi[i] = {0, 0, static_cast<std::uint8_t>(i)};
+  scheme.set = FromAnsiOrder(ansi);
+  return FindSchemeFormat(format)->write(scheme);
+}
+
+// The colour forms each program takes besides its usual one: black of a complete file
+// written in the other form.
+TEST(MoreTerminalFormatsTest, EachFormatTakesTheColourFormsItsProgramTakes) {
+  const struct {
+    const char *format, *usual, *other;
+    Rgb colour;
+  } cases[] = {
+      {"tilix", "    \"#000000\"", "\"rgb(255,128,0)\"", Hex("#ff8000")},
+      {"tilix", "    \"#000000\"", "\"#FFFF80800000\"", Hex("#ff8000")},
+      {"termux", "color0=#000000", "color0=#f80", Hex("#ff8800")},
+      {"termux", "color0=#000000", "color0=rgb:ff/80/00", Hex("#ff8000")},
+      {"termux", "color0=#000000", "color0 : #FF8000", Hex("#ff8000")},
+      {"termux", "color0=#000000", "color0 #ff8000", Hex("#ff8000")},
+      {"warp", "black: '#000000'", "black: \"#FF8000\"", Hex("#ff8000")},
+      {"rio", "black = '#000000'", "black = \"#FF8000\"", Hex("#ff8000")},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.format) + ": " + c.other);
+    std::string bytes = Palette(c.format);
+    const std::size_t at = bytes.find(c.usual);
+    ASSERT_NE(at, std::string::npos) << bytes;
+    bytes.replace(at, std::strlen(c.usual), c.other);
+    const Result<Scheme> scheme = Read(c.format, bytes);
+    ASSERT_TRUE(scheme.ok()) << scheme.error().Text() << "\n" << bytes;
+    EXPECT_EQ(ToAnsiOrder(scheme->set)[0], c.colour);
+  }
+}
+
+// Termux reads its file as Java properties: a key given again replaces the earlier value.
+TEST(MoreTerminalFormatsTest, TermuxTakesTheLastValueOfAKeyGivenTwice) {
+  const Result<Scheme> scheme = Read("termux", Palette("termux") + "color3=#123456\n");
+  ASSERT_TRUE(scheme.ok()) << scheme.error().Text();
+  EXPECT_EQ(ToAnsiOrder(scheme->set)[3], Hex("#123456"));
+}
+
+std::string Without(std::string text, std::string_view line) {
+  const std::size_t at = text.find(line);
+  if (at != std::string::npos) text.erase(at, text.find('\n', at) - at + 1);
+  return text;
+}
+
+TEST(MoreTerminalFormatsTest, MalformedFilesAreRefusedWithTheirLineAndWhatIsWrong) {
+  const std::string tilix = Palette("tilix");
+  const auto replaced = [](std::string text, std::string_view from, std::string_view to) {
+    text.replace(text.find(from), from.size(), to);
+    return text;
+  };
+  const struct {
+    const char *format;
+    std::string bytes;
+    int line;
+    const char *message;
+  } cases[] = {
+      // Tilix
+      {"tilix", "{\n  \"palette\": [\"#000000\"]\n}\n", 2,
+       "\"palette\" must be a list of 16 colours, not 1"},
+      {"tilix", "{\n  \"name\": \"x\"\n}\n", 1, "no \"palette\" list of 16 colours"},
+      {"tilix", "[1, 2]\n", 1, "a Tilix scheme is a JSON object"},
+      {"tilix", replaced(tilix, "\"#00000f\"", "\"teal\""), 25,
+       "palette[15]: \"teal\" is not a colour"},
+      {"tilix", replaced(tilix, "\"#00000f\"", "15"), 25, "palette[15]: \"15\" is not a colour"},
+      {"tilix", replaced(tilix, "    \"#000007\"", "\"#0007\""), 17, "palette[7]: \"#0007\""},
+      {"tilix", replaced(tilix, "\"background-color\": \"#000000\"", "\"background-color\": \"x\""),
+       6, "background-color: \"x\" is not a colour"},
+      {"tilix", replaced(tilix, "\"palette\"", "\"palette\": [],\n    \"palette\""), 10,
+       "\"palette\" is set twice"},
+      {"tilix", "{\n  \"palette\": [\n", 3, "not valid JSON"},
+      // Termux
+      {"termux", "color0=#00000\n", 1,
+       "color0: \"#00000\" is not a colour (#rrggbb, #rgb .. #rrrrggggbbbb or rgb:rr/gg/bb)"},
+      {"termux", "# x\ncolor0=black\n", 2, "color0: \"black\" is not a colour"},
+      {"termux", "color1=rgb:ff/80\n", 1, "\"rgb:ff/80\" is not a colour"},
+      {"termux", "color2=rgb:ff/80/0\n", 1, "\"rgb:ff/80/0\" is not a colour"},
+      {"termux", "cursor=\n", 1, "cursor: \"\" is not a colour"},
+      {"termux", "color256=#000000\n", 1, "color256: the colours are color0 to color255"},
+      {"termux", "=#000000\n", 1, "expected \"key=value\""},
+      {"termux", "color0=#00\\\n  0000\n", 1, "a line continued with \"\\\""},
+      {"termux", Without(Palette("termux"), "color11="), 0,
+       "1 of the 16 colours is missing: color11 (bright yellow)"},
+      // Warp
+      {"warp", "name: x\n", 0, "no terminal_colors mapping"},
+      {"warp", replaced(Palette("warp"), "black: '#000000'", "black: '#00000'"), 7,
+       "terminal_colors.normal.black: \"#00000\" is not a colour of the form '#rrggbb'"},
+      {"warp", replaced(Palette("warp"), "black: '#000000'", "black: #000000"), 7,
+       "terminal_colors.normal.black"},
+      {"warp", replaced(Palette("warp"), "  bright:\n", "  bright: []\n  other:\n"), 15,
+       "terminal_colors.bright is not a mapping"},
+      {"warp", replaced(Palette("warp"), "    red: '#000001'\n", "    black: '#000001'\n"), 8,
+       "given twice"},
+      {"warp", replaced(Palette("warp"), "background: '#000000'", "background: teal"), 2,
+       "background: \"teal\" is not a colour"},
+      {"warp", Without(Palette("warp"), "    yellow: '#00000b'"), 0,
+       "1 of the 16 colours is missing: terminal_colors.bright.yellow (bright yellow)"},
+      {"warp", "terminal_colors: {normal: [\n", 2, "not valid YAML"},
+      // rio
+      {"rio", "[colors]\nblack = '#00000'\n", 2,
+       "colors.black: \"#00000\" is not a colour of the form \"#rrggbb\""},
+      {"rio", "[colors]\nblack = 0x000000\n", 0, "no [colors] table with black .. light-white"},
+      {"rio", replaced(Palette("rio"), "black = '#000000'", "black = 0"), 2,
+       "colors.black: the value is not a colour"},
+      {"rio", replaced(Palette("rio"), "red = '#000001'", "red = 1"), 3,
+       "colors.red: the value is not a colour"},
+      {"rio", Palette("rio") + "cursor = 'x'\n", 18, "colors.cursor: \"x\" is not a colour"},
+      {"rio", Palette("rio") + "black = '#000000'\n", 18, "cannot redefine existing string 'black'"},
+      {"rio", Without(Palette("rio"), "light-yellow"), 0,
+       "1 of the 16 colours is missing: colors.light-yellow (bright yellow)"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.format + (": " + c.bytes));
+    const Result<Scheme> scheme = Read(c.format, c.bytes);
+    ASSERT_FALSE(scheme.ok());
+    EXPECT_EQ(scheme.error().source, "scheme.file");
+    EXPECT_EQ(scheme.error().line, c.line) << scheme.error().message;
+    EXPECT_NE(scheme.error().message.find(c.message), std::string::npos) << scheme.error().message;
+  }
+}
+
+}  // namespace
+
+}  // namespace zoreva
