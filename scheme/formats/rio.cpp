@@ -64,7 +64,8 @@ Result<Scheme> ReadColours(std::string_view bytes, const ReadRequest &request) {
     const std::optional<std::string> text = TextOf(*value);
     const std::optional<Rgb> colour = text ? ParseColourText(*text, {}) : std::nullopt;
     if (!colour)
-      return Error{source, LineOf(*value), NotAColour("colors." + KeyOfAnsi(ansi), text, kExpected)};
+      return Error{source, LineOf(*value),
+                   NotAColour("colors." + KeyOfAnsi(ansi), text, kExpected)};
     if (Status added = collector.Add(ansi, *colour, LineOf(*value)); !added) return added.error();
   }
   Result<ColourSet> set = collector.FinishAnsi();
@@ -97,16 +98,16 @@ std::string WriteRio(const Scheme &scheme) {
   for (const RoleKey &role : kRoleKeys)
     if (const std::optional<Rgb> colour = RoleColour(scheme.roles, role.role))
       text += std::string(role.key) + " = '" + ToHex(*colour) + "'\n";
-  for (int i = 0; i < kColourCount; ++i)
-    text += KeyOfAnsi(i) + " = '" + ToHex(ansi[i]) + "'\n";
+  for (int i = 0; i < kColourCount; ++i) text += KeyOfAnsi(i) + " = '" + ToHex(ansi[i]) + "'\n";
   return text;
 }
 
 }  // namespace
 
 const SchemeFormat kRioFormat{
-    "rio",   "rio: TOML [colors] black .. white and light-black .. light-white", {".toml"},
-    LooksLikeRio, ReadRio, WriteRio,
+    "rio",     "rio: TOML [colors] black .. white and light-black .. light-white",
+    {".toml"}, LooksLikeRio,
+    ReadRio,   WriteRio,
 };
 
 }  // namespace zoreva

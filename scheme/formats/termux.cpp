@@ -47,11 +47,9 @@ std::optional<Rgb> TermuxColour(std::string_view text) {
   text.remove_prefix(4);
   const std::size_t first = text.find('/'), second = text.find('/', first + 1);
   if (first == std::string_view::npos || second == std::string_view::npos) return std::nullopt;
-  const std::string_view parts[3] = {text.substr(0, first),
-                                     text.substr(first + 1, second - first - 1),
-                                     text.substr(second + 1)};
-  if (parts[0].size() != parts[1].size() || parts[1].size() != parts[2].size())
-    return std::nullopt;
+  const std::string_view parts[3] = {
+      text.substr(0, first), text.substr(first + 1, second - first - 1), text.substr(second + 1)};
+  if (parts[0].size() != parts[1].size() || parts[1].size() != parts[2].size()) return std::nullopt;
   return ParseGtkColour("#" + std::string(parts[0]) + std::string(parts[1]) +
                         std::string(parts[2]));
 }
@@ -64,8 +62,7 @@ bool LooksLikeTermux(std::string_view bytes) {
     // "color0=#..." sets these files apart from "color0 #..." (kitty) and "*.color0:" lines.
     const std::string_view separator = TrimBlanks(line.text.substr(entry->key.size()));
     const std::optional<int> index = ColourKeyIndex(entry->key);
-    if (index && *index < kColourCount && separator.starts_with('=') &&
-        TermuxColour(entry->value))
+    if (index && *index < kColourCount && separator.starts_with('=') && TermuxColour(entry->value))
       return true;
   }
   return false;
@@ -126,8 +123,9 @@ std::string WriteTermux(const Scheme &scheme) {
 }  // namespace
 
 const SchemeFormat kTermuxFormat{
-    "termux",       "Termux: colors.properties, color0=#rrggbb lines", {".properties"},
-    LooksLikeTermux, ReadTermux, WriteTermux,
+    "termux",        "Termux: colors.properties, color0=#rrggbb lines",
+    {".properties"}, LooksLikeTermux,
+    ReadTermux,      WriteTermux,
 };
 
 }  // namespace zoreva

@@ -57,10 +57,10 @@ Result<Scheme> ReadTilix(std::string_view bytes, const ReadRequest &request) {
       return once.error();
   const json &palette = root["palette"];
   if (!palette.is_array() || palette.size() != kColourCount)
-    return Error{request.source, document->LineOf(palettePointer),
-                 "\"palette\" must be a list of 16 colours" +
-                     (palette.is_array() ? ", not " + std::to_string(palette.size())
-                                         : std::string())};
+    return Error{
+        request.source, document->LineOf(palettePointer),
+        "\"palette\" must be a list of 16 colours" +
+            (palette.is_array() ? ", not " + std::to_string(palette.size()) : std::string())};
   ColourCollector colours(request.source, [](int ansi) {
     return "palette[" + std::to_string(ansi) + "] (" + std::string(AnsiColourName(ansi)) + ")";
   });
@@ -68,10 +68,9 @@ Result<Scheme> ReadTilix(std::string_view bytes, const ReadRequest &request) {
     const json::json_pointer element = palettePointer / ansi;
     const std::optional<Rgb> colour = TilixColour(palette[ansi]);
     if (!colour)
-      return NotAGtkColour(request.source, document->LineOf(element),
-                           "palette[" + std::to_string(ansi) + "]",
-                           palette[ansi].is_string() ? palette[ansi].get<std::string>()
-                                                     : palette[ansi].dump());
+      return NotAGtkColour(
+          request.source, document->LineOf(element), "palette[" + std::to_string(ansi) + "]",
+          palette[ansi].is_string() ? palette[ansi].get<std::string>() : palette[ansi].dump());
     if (Status added = colours.Add(ansi, *colour, document->LineOf(element)); !added)
       return added.error();
   }
@@ -84,8 +83,7 @@ Result<Scheme> ReadTilix(std::string_view bytes, const ReadRequest &request) {
     const auto value = root.find(role.key);
     if (value == root.end()) continue;
     const json::json_pointer member = top / std::string(role.key);
-    if (Status once = document->RefuseRepeated(member, request.source); !once)
-      return once.error();
+    if (Status once = document->RefuseRepeated(member, request.source); !once) return once.error();
     const std::optional<Rgb> colour = TilixColour(*value);
     if (!colour)
       return NotAGtkColour(request.source, document->LineOf(member), role.key,
@@ -127,8 +125,9 @@ std::string WriteTilix(const Scheme &scheme) {
 }  // namespace
 
 const SchemeFormat kTilixFormat{
-    "tilix",   "Tilix: JSON scheme with a palette of 16 and foreground-color", {".json"},
-    LooksLikeTilix, ReadTilix, WriteTilix,
+    "tilix",   "Tilix: JSON scheme with a palette of 16 and foreground-color",
+    {".json"}, LooksLikeTilix,
+    ReadTilix, WriteTilix,
 };
 
 }  // namespace zoreva

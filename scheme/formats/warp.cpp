@@ -75,8 +75,7 @@ Result<Scheme> ReadColours(std::string_view bytes, const ReadRequest &request) {
         if (key != kColourNames[i]) continue;
         const std::optional<Rgb> colour = ColourOf(value);
         if (!colour) return Error{source, line, NotAColour(path + "." + key, value, kExpected)};
-        if (Status added = colours.Add(half * 8 + i, *colour, line); !added)
-          return added.error();
+        if (Status added = colours.Add(half * 8 + i, *colour, line); !added) return added.error();
       }
   }
   Result<ColourSet> set = colours.FinishAnsi();
@@ -115,10 +114,10 @@ std::string WriteWarp(const Scheme &scheme) {
     text += "name: " + SingleQuoted(name) + "\n";
   text += "accent: '" + ToHex(scheme.roles.cursor.value_or(ansi[12])) + "'\n";
   if (scheme.roles.cursor) text += "cursor: '" + ToHex(*scheme.roles.cursor) + "'\n";
-  text += "background: '" + ToHex(background) + "'\nforeground: '" + ToHex(foreground) +
-          "'\ndetails: " +
-          (brightness(background) <= brightness(foreground) ? "darker" : "lighter") +
-          "\nterminal_colors:\n";
+  text +=
+      "background: '" + ToHex(background) + "'\nforeground: '" + ToHex(foreground) +
+      "'\ndetails: " + (brightness(background) <= brightness(foreground) ? "darker" : "lighter") +
+      "\nterminal_colors:\n";
   for (int half = 0; half < 2; ++half) {
     text += "  " + std::string(kHalves[half]) + ":\n";
     for (int i = 0; i < 8; ++i)
@@ -130,8 +129,12 @@ std::string WriteWarp(const Scheme &scheme) {
 }  // namespace
 
 const SchemeFormat kWarpFormat{
-    "warp",   "Warp: YAML theme, terminal_colors normal and bright", {".yaml", ".yml"},
-    LooksLikeWarp, ReadWarp, WriteWarp,
+    "warp",
+    "Warp: YAML theme, terminal_colors normal and bright",
+    {".yaml", ".yml"},
+    LooksLikeWarp,
+    ReadWarp,
+    WriteWarp,
 };
 
 }  // namespace zoreva

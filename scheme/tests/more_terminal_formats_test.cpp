@@ -222,7 +222,8 @@ TEST(MoreTerminalFormatsTest, MalformedFilesAreRefusedWithTheirLineAndWhatIsWron
       {"rio", replaced(Palette("rio"), "red = '#000001'", "red = 1"), 3,
        "colors.red: the value is not a colour"},
       {"rio", Palette("rio") + "cursor = 'x'\n", 18, "colors.cursor: \"x\" is not a colour"},
-      {"rio", Palette("rio") + "black = '#000000'\n", 18, "cannot redefine existing string 'black'"},
+      {"rio", Palette("rio") + "black = '#000000'\n", 18,
+       "cannot redefine existing string 'black'"},
       {"rio", Without(Palette("rio"), "light-yellow"), 0,
        "1 of the 16 colours is missing: colors.light-yellow (bright yellow)"},
   };
