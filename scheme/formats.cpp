@@ -38,6 +38,10 @@ std::span<const SchemeFormat *const> SchemeFormats() {
       &kTermuxFormat,  // colors.properties
       &kWarpFormat,    // YAML terminal_colors
       &kRioFormat,     // TOML [colors] light-black
+      // Windows terminals' palettes
+      &kConemuFormat,     // XML ColorTable00 dwords
+      &kMobaxtermFormat,  // [Colors] Black=r,g,b
+      &kXshellFormat,     // .xcs black(bold)=rrggbb
   };
   return kFormats;
 }

@@ -37,4 +37,9 @@ extern const SchemeFormat kTermuxFormat;  // termux.cpp
 extern const SchemeFormat kWarpFormat;    // warp.cpp
 extern const SchemeFormat kRioFormat;     // rio.cpp
 
+// Windows terminals' palettes: XML and profile files.
+extern const SchemeFormat kConemuFormat;     // conemu.cpp
+extern const SchemeFormat kMobaxtermFormat;  // mobaxterm.cpp
+extern const SchemeFormat kXshellFormat;     // xshell.cpp
+
 }  // namespace zoreva

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <random>
+#include <tuple>
 
 #include "scheme/formats.h"
 #include "scheme/tests/colour_set_samples.h"
@@ -51,6 +52,10 @@ TEST(MoreTerminalFormatsTest, ReferenceFixturesReadWithNameAndRoleColoursAndAreR
       {"rio", "rio/reference.toml", "",
        Only({&R::background, &R::foreground, &R::cursor, &R::selectionBackground,
              &R::selectionForeground})},
+      {"conemu", "conemu/reference.xml", "Reference", Only({&R::background, &R::foreground})},
+      {"mobaxterm", "mobaxterm/reference.ini", "",
+       Only({&R::background, &R::foreground, &R::cursor})},
+      {"xshell", "xshell/reference.xcs", "Reference", Only({&R::background, &R::foreground})},
   };
   for (const auto &fixture : fixtures) {
     SCOPED_TRACE(fixture.path);
@@ -75,7 +80,8 @@ TEST(MoreTerminalFormatsTest, WrittenSchemesReadBackWithTheirRoleColoursAndName)
   const struct {
     const char *format;
     bool holdsName;
-    SchemeRoles held;  // a role the format holds is set, to any colour
+    SchemeRoles held;          // a role the format holds is set, to any colour
+    const char *unnamed = "";  // the name a scheme without one is written with
   } formats[] = {
       {"tilix", true, kReferenceRoles},
       {"termux", false, Only({&R::background, &R::foreground, &R::cursor})},
@@ -83,6 +89,9 @@ TEST(MoreTerminalFormatsTest, WrittenSchemesReadBackWithTheirRoleColoursAndName)
       {"rio", false,
        Only({&R::background, &R::foreground, &R::cursor, &R::selectionBackground,
              &R::selectionForeground})},
+      {"conemu", true, {}},
+      {"mobaxterm", false, Only({&R::background, &R::foreground, &R::cursor})},
+      {"xshell", true, Only({&R::background, &R::foreground}), "Exported scheme"},
   };
   std::mt19937 random(20261219);
   for (const auto &f : formats) {
@@ -102,7 +111,10 @@ TEST(MoreTerminalFormatsTest, WrittenSchemesReadBackWithTheirRoleColoursAndName)
       ASSERT_TRUE(read.ok()) << read.error().Text() << "\n" << bytes;
       EXPECT_EQ(read->set, scheme.set) << bytes;
       EXPECT_EQ(read->roles, scheme.roles) << bytes;
-      EXPECT_EQ(read->name, f.holdsName ? scheme.name : "") << bytes;
+      EXPECT_EQ(read->name, !f.holdsName          ? ""
+                            : scheme.name.empty() ? f.unnamed
+                                                  : scheme.name)
+          << bytes;
       const Result<const SchemeFormat *> detected = DetectSchemeFormat("scheme", bytes);
       ASSERT_TRUE(detected.ok()) << detected.error().Text();
       EXPECT_EQ(*detected, format);
@@ -134,6 +146,10 @@ TEST(MoreTerminalFormatsTest, EachFormatTakesTheColourFormsItsProgramTakes) {
       {"termux", "color0=#000000", "color0 #ff8000", Hex("#ff8000")},
       {"warp", "black: '#000000'", "black: \"#FF8000\"", Hex("#ff8000")},
       {"rio", "black = '#000000'", "black = \"#FF8000\"", Hex("#ff8000")},
+      {"conemu", "\"ColorTable00\" type=\"dword\" data=\"00000000\"",
+       "\"ColorTable00\" type=\"dword\" data=\"80FF\"", Hex("#ff8000")},
+      {"mobaxterm", "Black=0,0,0", "BLACK = 255, 128, 0", Hex("#ff8000")},
+      {"xshell", "black=000000", "Black=FF8000", Hex("#ff8000")},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(std::string(c.format) + ": " + c.other);
@@ -147,11 +163,61 @@ TEST(MoreTerminalFormatsTest, EachFormatTakesTheColourFormsItsProgramTakes) {
   }
 }
 
-// Termux reads its file as Java properties: a key given again replaces the earlier value.
-TEST(MoreTerminalFormatsTest, TermuxTakesTheLastValueOfAKeyGivenTwice) {
-  const Result<Scheme> scheme = Read("termux", Palette("termux") + "color3=#123456\n");
-  ASSERT_TRUE(scheme.ok()) << scheme.error().Text();
-  EXPECT_EQ(ToAnsiOrder(scheme->set)[3], Hex("#123456"));
+// A colour given twice is taken as each program takes it: Termux reads Java properties, where
+// the later value replaces the earlier; MobaXterm reads a Windows profile file, where the
+// first one counts (also in a second [Colors] section).
+TEST(MoreTerminalFormatsTest, AColourGivenTwiceIsTakenAsItsProgramTakesIt) {
+  const struct {
+    const char *format;
+    std::string bytes;
+  } cases[] = {
+      {"termux", Palette("termux") + "color3=#123456\n"},
+      {"termux", Palette("termux") + "color3 = #123456\n"},
+      {"mobaxterm", "[Colors]\r\nYellow=18,52,86\r\n" + Palette("mobaxterm")},
+      {"mobaxterm", "[colors]\r\nyellow=18,52,86\r\n[Other]\r\n" + Palette("mobaxterm")},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.bytes);
+    const Result<Scheme> scheme = Read(c.format, c.bytes);
+    ASSERT_TRUE(scheme.ok()) << scheme.error().Text();
+    EXPECT_EQ(ToAnsiOrder(scheme->set)[3], Hex("#123456"));
+  }
+}
+
+// ConEmu's settings file holds the current colours beside each saved palette, an Xshell file
+// may hold several schemes: each is named, and one is picked by its name.
+TEST(MoreTerminalFormatsTest, FilesWithSeveralPalettesNameThemAndArePickedFromByName) {
+  Scheme other;
+  other.name = "Other";
+  other.set.colours[1] = Hex("#123456");
+  std::string conemu = FixtureBytes("conemu/reference.xml");
+  const std::string otherPalette = FindSchemeFormat("conemu")->write(other);
+  conemu.insert(
+      conemu.find("\t\t\t</key>"),
+      otherPalette.substr(otherPalette.find("<key"))
+          .replace(otherPalette.substr(otherPalette.find("<key")).find("Palette1"), 8, "Palette2"));
+  const std::string xshell =
+      FindSchemeFormat("xshell")->write(other) + FixtureBytes("xshell/reference.xcs");
+  for (const auto &[format, bytes, names] :
+       {std::tuple{"conemu", conemu, std::vector<std::string>{"Reference", "Other"}},
+        std::tuple{"xshell", xshell, std::vector<std::string>{"Other", "Reference"}}}) {
+    SCOPED_TRACE(format);
+    const Result<Scheme> unnamed = Read(format, bytes);
+    ASSERT_FALSE(unnamed.ok());
+    EXPECT_NE(unnamed.error().message.find("2 "), std::string::npos) << unnamed.error().message;
+    EXPECT_NE(unnamed.error().message.find("pick one with --name"), std::string::npos);
+    EXPECT_EQ(FindSchemeFormat(format)->schemeNames(bytes), names);
+    const Result<Scheme> reference = Read(format, bytes, "Reference");
+    ASSERT_TRUE(reference.ok()) << reference.error().Text();
+    EXPECT_EQ(reference->set, ReferenceScheme());
+    const Result<Scheme> picked = Read(format, bytes, "Other");
+    ASSERT_TRUE(picked.ok()) << picked.error().Text();
+    EXPECT_EQ(picked->name, "Other");
+    EXPECT_EQ(picked->set, other.set);
+    const Result<Scheme> missing = Read(format, bytes, "Nowhere");
+    ASSERT_FALSE(missing.ok());
+    EXPECT_NE(missing.error().message.find("named \"Nowhere\""), std::string::npos);
+  }
 }
 
 std::string Without(std::string text, std::string_view line) {
@@ -226,6 +292,52 @@ TEST(MoreTerminalFormatsTest, MalformedFilesAreRefusedWithTheirLineAndWhatIsWron
        "cannot redefine existing string 'black'"},
       {"rio", Without(Palette("rio"), "light-yellow"), 0,
        "1 of the 16 colours is missing: colors.light-yellow (bright yellow)"},
+      // ConEmu
+      {"conemu",
+       "<key name=\"P\">\n<value name=\"ColorTable00\" type=\"dword\" data=\"1000000\"/>\n", 2,
+       "not valid XML"},
+      {"conemu", replaced(Palette("conemu"), "data=\"00030000\"", "data=\"01030000\""), 13,
+       "ColorTable06: \"01030000\" is not a colour (a dword \"00bbggrr\")"},
+      {"conemu", replaced(Palette("conemu"), "data=\"00030000\"", "data=\"\""), 13,
+       "ColorTable06: \"\" is not a colour"},
+      {"conemu", replaced(Palette("conemu"), "data=\"00030000\"", "data=\"00red\""), 13,
+       "ColorTable06: \"00red\""},
+      {"conemu",
+       replaced(Palette("conemu"), "ColorTable06\" type=\"dword\"",
+                "ColorTable06\" type=\"string\""),
+       13, "ColorTable06: \"00030000\" is not a colour"},
+      {"conemu", replaced(Palette("conemu"), "ColorTable06", "ColorTable00"), 13,
+       "ColorTable00 (black) is given twice with different values"},
+      {"conemu", replaced(Palette("conemu"), "ColorTable06", "ColorTable16"), 0,
+       "1 of the 16 colours is missing: ColorTable06 (brown)"},
+      {"conemu",
+       replaced(Palette("conemu"), "\"TextColorIdx\" type=\"hex\" data=\"10\"",
+                "\"TextColorIdx\" type=\"hex\" data=\"11\""),
+       3, "TextColorIdx: \"11\" is not a colour's index"},
+      {"conemu",
+       "<key name=\"Palette1\">\n<value name=\"Name\" type=\"string\" data=\"x\"/>\n</key>\n", 0,
+       "no <key> with ColorTable00 .. ColorTable15"},
+      // MobaXterm
+      {"mobaxterm", "[Colors]\r\nBlack=1,2\r\n", 2,
+       "[Colors] Black: \"1,2\" is not a colour \"r,g,b\" (each 0 to 255)"},
+      {"mobaxterm", "[Colors]\r\nBoldRed=#102030\r\n", 2, "BoldRed: \"#102030\" is not a colour"},
+      {"mobaxterm", "[Colors]\r\nCursorColour=1,2,300\r\n", 2, "CursorColour: \"1,2,300\""},
+      {"mobaxterm", "[Colors\r\nBlack=1,2,3\r\n", 1, "a section header without its closing \"]\""},
+      {"mobaxterm", "[Misc]\r\nBlack=1,2,3\r\n", 0, "no [Colors] section"},
+      {"mobaxterm", Without(Palette("mobaxterm"), "BoldYellow="), 0,
+       "1 of the 16 colours is missing: BoldYellow (bright yellow)"},
+      // Xshell
+      {"xshell", "[x]\r\nblack=#101112\r\n", 2,
+       "black: \"#101112\" is not a colour rrggbb (six hex digits, no \"#\")"},
+      {"xshell", "[x]\r\nblack(bold)=10111\r\n", 2, "black(bold): \"10111\""},
+      {"xshell", "[x]\r\nblack=000000\r\ntext=zzzzzz\r\n", 3, "text: \"zzzzzz\""},
+      {"xshell", "[x]\r\nblack\r\n", 2, "expected \"key=value\""},
+      {"xshell", "[Names]\r\nname0=x\r\ncount=1\r\n", 0,
+       "no section with black= .. white(bold)= colours"},
+      {"xshell", replaced(Palette("xshell"), "red=000001", "black=000001"), 7,
+       "black (black) is given twice with different values"},
+      {"xshell", Without(Palette("xshell"), "yellow(bold)="), 0,
+       "1 of the 16 colours is missing: yellow(bold) (bright yellow)"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.format + (": " + c.bytes));

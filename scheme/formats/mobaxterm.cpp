@@ -1,0 +1,115 @@
+// MobaXterm's settings (MobaXterm.ini) and the colour themes it imports: a [Colors] section
+// of Black, Red, Green, Yellow, Blue, Magenta, Cyan, White and BoldBlack .. BoldWhite for the
+// bright ones, ForegroundColour, BackgroundColour and CursorColour, each "r,g,b"; ";" starts a
+// comment, names are in any case, as Windows reads profile files, and the first value of a
+// key counts, as Windows' profile functions take it. Other sections and keys are passed over.
+#include <string>
+
+#include "common/text.h"
+#include "scheme/formats/colour_collector.h"
+#include "scheme/formats/colour_texts.h"
+#include "scheme/formats/format_list.h"
+#include "scheme/formats/ini_lines.h"
+
+namespace zoreva {
+
+namespace {
+
+constexpr IniSyntax kSyntax{";", false, true};
+constexpr std::string_view kSection = "Colors";
+
+constexpr std::string_view kColourNames[8] = {"Black", "Red",     "Green", "Yellow",
+                                              "Blue",  "Magenta", "Cyan",  "White"};
+
+struct RoleKey {
+  std::string_view key;
+  SchemeRole role;
+};
+constexpr RoleKey kRoleKeys[] = {
+    {"ForegroundColour", SchemeRole::kForeground},
+    {"BackgroundColour", SchemeRole::kBackground},
+    {"CursorColour", SchemeRole::kCursor},
+};
+
+std::string KeyOfAnsi(int ansi) {
+  return (ansi < 8 ? "" : "Bold") + std::string(kColourNames[ansi % 8]);
+}
+
+int AnsiOfKey(std::string_view key) {
+  const bool bold = StartsInAnyCase(key, "Bold");
+  if (bold) key.remove_prefix(4);
+  for (int index = 0; index < 8; ++index)
+    if (SameInAnyCase(key, kColourNames[index])) return index + (bold ? 8 : 0);
+  return -1;
+}
+
+bool LooksLikeMobaxterm(std::string_view bytes) {
+  const Result<std::vector<IniEntry>> entries = ReadIniEntries(bytes, "", kSyntax);
+  if (!entries) return false;
+  for (const IniEntry &entry : *entries)
+    if (SameInAnyCase(entry.section, kSection) && AnsiOfKey(entry.key) >= 0 &&
+        ParseDecimalTriple(entry.value))
+      return true;
+  return false;
+}
+
+Result<Scheme> ReadMobaxterm(std::string_view bytes, const ReadRequest &request) {
+  const Result<std::vector<IniEntry>> entries = ReadIniEntries(bytes, request.source, kSyntax);
+  if (!entries) return entries.error();
+  ColourCollector colours(request.source, [](int ansi) {
+    return KeyOfAnsi(ansi) + " (" + std::string(AnsiColourName(ansi)) + ")";
+  });
+  std::array<bool, kColourCount> given{};
+  std::array<bool, kSchemeRoleCount> roleGiven{};
+  Scheme scheme;
+  bool section = false;
+  for (const IniEntry &entry : *entries) {
+    if (!SameInAnyCase(entry.section, kSection)) continue;
+    section = true;
+    const RoleKey *role = nullptr;
+    for (const RoleKey &candidate : kRoleKeys)
+      if (SameInAnyCase(entry.key, candidate.key)) role = &candidate;
+    const int ansi = AnsiOfKey(entry.key);
+    if (!role && ansi < 0) continue;
+    bool &first = role ? roleGiven[static_cast<int>(role->role)] : given[ansi];
+    if (first) continue;
+    first = true;
+    const std::optional<Rgb> colour = ParseDecimalTriple(entry.value);
+    if (!colour)
+      return Error{request.source, entry.line,
+                   "[" + std::string(kSection) + "] " + std::string(entry.key) + ": \"" +
+                       std::string(entry.value) + "\" is not a colour \"r,g,b\" (each 0 to 255)"};
+    if (role) {
+      RoleColour(scheme.roles, role->role) = colour;
+    } else if (Status added = colours.Add(ansi, *colour, entry.line); !added) {
+      return added.error();
+    }
+  }
+  if (!section) return Error{request.source, 0, "no [Colors] section"};
+  Result<ColourSet> set = colours.FinishAnsi();
+  if (!set) return set.error();
+  scheme.set = *set;
+  return scheme;
+}
+
+std::string WriteMobaxterm(const Scheme &scheme) {
+  const std::array<Rgb, kColourCount> ansi = ToAnsiOrder(scheme.set);
+  std::string text = "[Colors]\r\nDefaultColorScheme=0\r\n";  // the format holds no name
+  for (const RoleKey &role : kRoleKeys)
+    if (const std::optional<Rgb> colour = RoleColour(scheme.roles, role.role))
+      text += std::string(role.key) + "=" + ToDecimalTriple(*colour) + "\r\n";
+  for (int i = 0; i < 8; ++i)
+    for (int ansiIndex : {i, i + 8})
+      text += KeyOfAnsi(ansiIndex) + "=" + ToDecimalTriple(ansi[ansiIndex]) + "\r\n";
+  return text;
+}
+
+}  // namespace
+
+const SchemeFormat kMobaxtermFormat{
+    "mobaxterm",   "MobaXterm: [Colors] Black=r,g,b and BoldBlack=r,g,b (MobaXterm.ini)",
+    {".ini"},      LooksLikeMobaxterm,
+    ReadMobaxterm, WriteMobaxterm,
+};
+
+}  // namespace zoreva
