@@ -1,5 +1,6 @@
 # The libraries the scheme formats and the companion's program are built on, as one
-# INTERFACE target each: zoreva_format_libraries (JSON, TOML, YAML, XML) and
+# INTERFACE target each: zoreva_format_libraries (JSON as values and as a parser of the
+# liberties some programs take, TOML, YAML, XML) and
 # zoreva_option_library (CLI11).
 include(${CMAKE_CURRENT_LIST_DIR}/third_party_headers.cmake)
 add_library(zoreva_format_libraries INTERFACE)
@@ -10,6 +11,7 @@ if(NOT CMAKE_CROSSCOMPILING)
   find_package(pugixml REQUIRED)
   find_package(yaml-cpp REQUIRED)
   find_package(CLI11 REQUIRED)
+  find_package(RapidJSON REQUIRED)  # header-only; its folder is the system's include folder
   target_link_libraries(zoreva_format_libraries INTERFACE nlohmann_json::nlohmann_json
                         tomlplusplus::tomlplusplus pugixml::pugixml yaml-cpp)
   target_link_libraries(zoreva_option_library INTERFACE CLI11::CLI11)

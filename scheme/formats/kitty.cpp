@@ -4,8 +4,8 @@
 // "## name: ..." comment. Other settings (fonts, include, ...) are passed over.
 #include <string>
 
-#include "scheme/formats/colour_collector.h"
 #include "scheme/formats/format_list.h"
+#include "scheme/formats/scheme_gatherer.h"
 #include "scheme/formats/text_lines.h"
 
 namespace zoreva {
@@ -48,20 +48,21 @@ bool LooksLikeKitty(std::string_view bytes) {
   return false;
 }
 
+// Kitty reads its configuration line by line, a later setting replacing an earlier one.
 Result<Scheme> ReadKitty(std::string_view bytes, const ReadRequest &request) {
-  ColourCollector colours(request.source, [](int ansi) { return AnsiKeyName("color", ansi); });
-  Scheme scheme;
+  SchemeGatherer scheme(request, RepeatRule::kLastWins,
+                        [](int ansi) { return AnsiKeyName("color", ansi); });
   for (const TextLine &line : TrimmedLines(bytes)) {
-    if (const std::optional<std::string_view> name = NameComment(line.text);
-        name && scheme.name.empty())
-      scheme.name = CleanSchemeName(*name);
+    if (const std::optional<std::string_view> name = NameComment(line.text)) scheme.Name(*name);
     if (!IsSetting(line.text)) continue;
     const auto [key, value] = SplitAtFirstBlank(line.text);
     if (const RoleKey *role = FindRoleKey(key)) {
       const std::optional<Rgb> colour = value.starts_with('#') ? ParseHex(value) : std::nullopt;
-      if (!colour && value != "none")
-        NotePassedOverRole(request, line.number, key, "\"" + std::string(value) + "\"");
-      RoleColour(scheme.roles, role->role) = colour;
+      if (!colour && value != "none") {
+        scheme.PassOverRole(line.number, key, "\"" + std::string(value) + "\"");
+      } else if (Status given = scheme.Role(role->role, colour, line.number); !given) {
+        return given.error();
+      }
       continue;
     }
     const std::optional<int> index = ColourKeyIndex(key);
@@ -76,12 +77,9 @@ Result<Scheme> ReadKitty(std::string_view bytes, const ReadRequest &request) {
                    value.empty() ? std::string(key) + " has no value"
                                  : std::string(key) + ": \"" + std::string(value) +
                                        "\" is not a colour of the form #rrggbb"};
-    if (Status added = colours.Add(*index, *colour, line.number); !added) return added.error();
+    if (Status given = scheme.Colour(*index, *colour, line.number); !given) return given.error();
   }
-  Result<ColourSet> set = colours.FinishAnsi();
-  if (!set) return set.error();
-  scheme.set = *set;
-  return scheme;
+  return scheme.Finish();
 }
 
 std::string WriteKitty(const Scheme &scheme) {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "scheme/formats/colour_collector.h"
 #include "scheme/formats/format_list.h"
+#include "scheme/formats/scheme_gatherer.h"
 #include "scheme/formats/text_lines.h"
 
 namespace zoreva {
@@ -31,6 +31,23 @@ std::optional<Resource> SplitResource(std::string_view line) {
 std::optional<int> ColourResourceIndex(std::string_view name) {
   const std::size_t separator = name.find_last_of(".*");
   return ColourKeyIndex(separator == std::string_view::npos ? name : name.substr(separator + 1));
+}
+
+// A resource specifier as the resource manager keeps it: a run of bindings that holds a "*"
+// is one loose binding, any other run one tight binding, and a leading tight one is dropped
+// ("*.color1" and "*color1" are one specifier, ".color1" and "color1" another).
+std::string Specifier(std::string_view name) {
+  std::string specifier;
+  for (std::size_t i = 0; i < name.size();) {
+    if (name[i] != '.' && name[i] != '*') {
+      specifier += name[i++];
+      continue;
+    }
+    bool loose = false;
+    for (; i < name.size() && (name[i] == '.' || name[i] == '*'); ++i) loose |= name[i] == '*';
+    if (loose || !specifier.empty()) specifier += loose ? '*' : '.';
+  }
+  return specifier;
 }
 
 struct RoleResource {
@@ -132,9 +149,11 @@ class Preprocessor {
   std::vector<Open> open_;
 };
 
+// The resource manager merges the lines in turn: a later line replaces an earlier one with the
+// same specifier; different specifiers of one colour must agree (see kLastWinsPerSpecifier).
 Result<Scheme> ReadXresources(std::string_view bytes, const ReadRequest &request) {
-  ColourCollector colours(request.source, [](int ansi) { return AnsiKeyName("color", ansi); });
-  Scheme scheme;
+  SchemeGatherer scheme(request, RepeatRule::kLastWinsPerSpecifier,
+                        [](int ansi) { return AnsiKeyName("color", ansi); });
   Preprocessor preprocessor(request.source);
   for (const TextLine &line : TrimmedLines(bytes)) {
     const std::string_view text = line.text;
@@ -150,9 +169,13 @@ Result<Scheme> ReadXresources(std::string_view bytes, const ReadRequest &request
     if (const RoleResource *role = FindRoleResource(resource->name)) {
       const std::string_view value = preprocessor.Expand(resource->value);
       const std::optional<Rgb> colour = value.starts_with('#') ? ParseHex(value) : std::nullopt;
-      if (!colour)
-        NotePassedOverRole(request, line.number, resource->name, "\"" + std::string(value) + "\"");
-      if (colour) RoleColour(scheme.roles, role->role) = colour;
+      if (!colour) {
+        scheme.PassOverRole(line.number, resource->name, "\"" + std::string(value) + "\"");
+      } else if (Status given =
+                     scheme.Role(role->role, colour, line.number, Specifier(resource->name));
+                 !given) {
+        return given.error();
+      }
       continue;
     }
     const std::optional<int> index = ColourResourceIndex(resource->name);
@@ -168,13 +191,12 @@ Result<Scheme> ReadXresources(std::string_view bytes, const ReadRequest &request
       return Error{request.source, line.number,
                    std::string(resource->name) + ": \"" + std::string(value) +
                        "\" is not a colour of the form #rrggbb"};
-    if (Status added = colours.Add(*index, *colour, line.number); !added) return added.error();
+    if (Status given = scheme.Colour(*index, *colour, line.number, Specifier(resource->name));
+        !given)
+      return given.error();
   }
   if (Status closed = preprocessor.Finish(); !closed) return closed.error();
-  Result<ColourSet> set = colours.FinishAnsi();
-  if (!set) return set.error();
-  scheme.set = *set;
-  return scheme;
+  return scheme.Finish();
 }
 
 std::string WriteXresources(const Scheme &scheme) {

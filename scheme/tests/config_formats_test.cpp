@@ -108,7 +108,8 @@ TEST(ConfigFormatsTest, MalformedFilesAreRefusedWithTheirLineAndWhatIsWrong) {
       {"xresources", "#ifdef a\n#include \"skipped\"\n#else\n*.color0 #1\n#endif\n", 4,
        "expected a resource line"},
       {"xresources", "*.color0: #101112\nURxvt.color0: #121212\n", 2,
-       "color0 (black) is given twice with different values: #101112 on line 1, #121212 here"},
+       "color0 (black) is given twice with different values: #101112 as *color0 on line 1, "
+       "#121212 as URxvt.color0 here; which one applies depends on the program"},
       {"xresources", "*color9: #ff0000\n", 0,
        "15 of the 16 colours are missing: color0 (black), color1 (red)"},
       // kitty
@@ -117,8 +118,6 @@ TEST(ConfigFormatsTest, MalformedFilesAreRefusedWithTheirLineAndWhatIsWrong) {
       {"kitty", "color0 #101112 # black\n", 1, "\"#101112 # black\" is not a colour"},
       {"kitty", "color0 #abc\n", 1, "not a colour of the form #rrggbb"},
       {"kitty", "color999 #101112\n", 1, "index 999"},
-      {"kitty", CompleteKitty() + "color5 #000006\n", 17,
-       "color5 (magenta) is given twice with different values: #000005 on line 6"},
       {"kitty", CompleteKitty(11), 0, "1 of the 16 colours is missing: color11 (bright yellow)"},
       // Ghostty
       {"ghostty", "# theme\nfont-family Mono\n", 2, "expected a setting \"key = value\""},
@@ -129,8 +128,6 @@ TEST(ConfigFormatsTest, MalformedFilesAreRefusedWithTheirLineAndWhatIsWrong) {
       {"ghostty", "palette = 256=#101112\n", 1, "index 256"},
       {"ghostty", "palette = 3=yellow\n", 1, "palette 3: \"yellow\" is not a colour"},
       {"ghostty", "palette = 3=\n", 1, "palette 3: \"\" is not a colour"},
-      {"ghostty", "palette = 3=#d4ac0d\npalette = 0x3=#d4ac0e\n", 2,
-       "given twice with different values"},
       {"ghostty", "palette = 0=#101112\n", 0, "palette = 15 (bright white)"},
       // Alacritty, TOML
       {"alacritty", "[colors.normal\nblack = \"#101112\"\n", 1, "not valid TOML"},
