@@ -2,6 +2,7 @@
 // streams it writes to, so that tests and the thin main share one behaviour.
 #pragma once
 
+#include <istream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -15,7 +16,8 @@ constexpr int kExitBadInput = 2;
 struct Console {
   std::ostream &out;
   std::ostream &err;
-  bool swatches = false;  // 24-bit colour swatches wanted on out
+  bool swatches = false;       // 24-bit colour swatches wanted on out
+  std::istream *in = nullptr;  // where a scheme named "-" is read from; none when null
 };
 
 // Runs the program on its arguments (without the program's own name) and answers its exit

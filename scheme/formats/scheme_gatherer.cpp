@@ -55,9 +55,11 @@ Status SchemeGatherer::Role(SchemeRole role, std::optional<Rgb> colour, int line
               "the " + std::string(RoleName(role)) + " colour");
 }
 
-void SchemeGatherer::PassOverRole(int line, std::string_view key, std::string_view value) {
+void SchemeGatherer::PassOverRole(int line, std::string_view key, std::string_view value,
+                                  std::string_view source) {
   if (!request_.notes) return;
-  request_.notes->push_back(request_.source + (line > 0 ? ":" + std::to_string(line) : "") + ": " +
+  request_.notes->push_back((source.empty() ? request_.source : std::string(source)) +
+                            (line > 0 ? ":" + std::to_string(line) : "") + ": " +
                             std::string(key) + " " + std::string(value) +
                             " is passed over: only #rrggbb colours are read");
 }

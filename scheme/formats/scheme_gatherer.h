@@ -40,8 +40,10 @@ class SchemeGatherer {
   // A role colour; nothing clears it (a later "none" in a format that has it).
   Status Role(SchemeRole role, std::optional<Rgb> colour, int line,
               std::string_view specifier = {});
-  // A note that a role's value is not in a form that is read, and it is passed over.
-  void PassOverRole(int line, std::string_view key, std::string_view value);
+  // A note that a role's value is not in a form that is read, and it is passed over; `source`
+  // names the file when it is not the request's own (an included one).
+  void PassOverRole(int line, std::string_view key, std::string_view value,
+                    std::string_view source = {});
   // The scheme's name, when the file gives one (the first one given is kept).
   void Name(std::string_view name);
 

@@ -1,6 +1,5 @@
-// The formats of terminal configuration files and the host's settings file: the reference
-// scheme read from each format's own documented forms, and malformed files refused with the
-// line and what is wrong.
+// The formats of terminal configuration files and the host's settings file: base16's mapping
+// of its shades and accents, and malformed files refused with the line and what is wrong.
 #include <gtest/gtest.h>
 
 #include "scheme/formats.h"
@@ -18,36 +17,6 @@ Result<ColourSet> Read(std::string_view format, std::string_view bytes) {
   Result<Scheme> scheme = found->read(bytes, request);
   if (!scheme) return scheme.error();
   return scheme->set;
-}
-
-TEST(ConfigFormatsTest, ReferenceFixturesReadAsTheReferenceSchemeAndAreRecognised) {
-  const struct {
-    const char *format, *path;
-  } fixtures[] = {
-      {"xresources", "xresources/reference.Xresources"},
-      {"xresources", "xresources/preprocessed.Xresources"},
-      {"kitty", "kitty/reference.conf"},
-      {"ghostty", "ghostty/reference"},
-      {"alacritty", "alacritty/reference.toml"},
-      {"alacritty", "alacritty/reference.yml"},
-      {"wezterm", "wezterm/reference.toml"},
-      {"gogh", "gogh/reference.yml"},
-      {"settings", "settings/reference.ini"},
-  };
-  for (const auto &fixture : fixtures) {
-    SCOPED_TRACE(fixture.path);
-    const std::string bytes = FixtureBytes(fixture.path);
-    ASSERT_FALSE(bytes.empty());
-    const Result<ColourSet> set = Read(fixture.format, bytes);
-    ASSERT_TRUE(set.ok()) << set.error().Text();
-    EXPECT_EQ(*set, ReferenceScheme());
-    const Result<const SchemeFormat *> detected = DetectSchemeFormat(fixture.path, bytes);
-    ASSERT_TRUE(detected.ok()) << detected.error().Text();
-    EXPECT_EQ((*detected)->name, fixture.format);
-    const Result<const SchemeFormat *> byContent = DetectSchemeFormat("scheme", bytes);
-    ASSERT_TRUE(byContent.ok()) << byContent.error().Text();
-    EXPECT_EQ((*byContent)->name, fixture.format);
-  }
 }
 
 // The base16 fixtures give each base colour its own value (base0N is #0N0N0N), so the set

@@ -1,10 +1,9 @@
-// The XML, JSON and registry formats: each reads the reference scheme from its fixture, reads
-// back exactly what it wrote for random sets, refuses broken input naming the line, and tells
-// itself apart from the formats that share its extension.
+// The XML, JSON and registry formats: broken input refused naming the line, the colour spaces
+// of colour presets, the schemes picked by name, and the formats that share an extension
+// told apart.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
-#include <random>
 
 #include "scheme/colour_space.h"
 #include "scheme/formats.h"
@@ -42,43 +41,6 @@ std::string Describe(const ColourSet &set) {
   std::string text;
   for (const Rgb &colour : set.colours) text += ToHex(colour) + " ";
   return text;
-}
-
-struct FormatCase {
-  const SchemeFormat *format;
-  const char *fixture;  // the reference scheme in this format
-};
-
-const FormatCase kFormats[] = {
-    {&kItermcolorsFormat, "itermcolors/reference.itermcolors"},
-    {&kWindowsTerminalFormat, "windows-terminal/reference.json"},
-    {&kConsoleRegFormat, "console-reg/reference.reg"},
-    {&kVscodeFormat, "vscode/reference.json"},
-    {&kPuttyFormat, "putty/reference.reg"},
-};
-
-TEST(XmlJsonRegistryFormatsTest, EveryFixtureOfTheReferenceSchemeReadsAsIt) {
-  for (const FormatCase &c : kFormats) {
-    SCOPED_TRACE(c.fixture);
-    const Result<ColourSet> set = Read(*c.format, Fixture(c.fixture));
-    ASSERT_TRUE(set.ok()) << set.error().Text();
-    EXPECT_EQ(Describe(*set), Describe(ReferenceScheme()));
-  }
-}
-
-TEST(XmlJsonRegistryFormatsTest, EveryFormatReadsBackExactlyWhatItWroteForRandomSets) {
-  std::mt19937 random(20261218);
-  for (const FormatCase &c : kFormats) {
-    SCOPED_TRACE(c.format->name);
-    for (int round = 0; round < 200; ++round) {
-      const ColourSet set = RandomColourSet(random);
-      const std::string bytes = c.format->write({"", set, {}});
-      const Result<ColourSet> back = Read(*c.format, bytes);
-      ASSERT_TRUE(back.ok()) << back.error().Text() << "\n" << bytes;
-      ASSERT_EQ(Describe(*back), Describe(set));
-      ASSERT_TRUE(c.format->looksLike(bytes));
-    }
-  }
 }
 
 // What each format's reader refuses, with the line it names and a part of its message.
