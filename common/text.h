@@ -1,5 +1,5 @@
 // Small text helpers the portable parts and the host share: blanks around a text, ASCII
-// names that ignore case, and UTF-8 of one character.
+// names that ignore case, wide encodings told apart, and UTF-8 of one character.
 #pragma once
 
 #include <algorithm>
@@ -28,6 +28,21 @@ constexpr bool SameInAnyCase(std::string_view a, std::string_view b) {
 
 constexpr bool StartsInAnyCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && SameInAnyCase(text.substr(0, prefix.size()), prefix);
+}
+
+// "UTF-16LE", "UTF-16BE", "UTF-32LE" or "UTF-32BE" for text in one of those encodings (by its
+// byte order mark, or by the NUL bytes beside the first ASCII characters); empty for text
+// whose characters are single bytes or UTF-8.
+constexpr std::string_view WideEncoding(std::string_view bytes) {
+  if (bytes.starts_with(std::string_view("\xFF\xFE\0\0", 4))) return "UTF-32LE";
+  if (bytes.starts_with(std::string_view("\0\0\xFE\xFF", 4))) return "UTF-32BE";
+  if (bytes.starts_with("\xFF\xFE")) return "UTF-16LE";
+  if (bytes.starts_with("\xFE\xFF")) return "UTF-16BE";
+  if (bytes.size() >= 4 && bytes[0] != 0 && bytes[1] == 0 && bytes[2] != 0 && bytes[3] == 0)
+    return "UTF-16LE";
+  if (bytes.size() >= 4 && bytes[0] == 0 && bytes[1] != 0 && bytes[2] == 0 && bytes[3] != 0)
+    return "UTF-16BE";
+  return {};
 }
 
 inline void AppendUtf8(std::string &out, char32_t c) {

@@ -59,18 +59,25 @@ Status Apply(const ApplyOptions &options, Console &console) {
   return Done{};
 }
 
+void DefineApply(CLI::App &command, CommandContext &context) {
+  auto options = std::make_shared<ApplyOptions>();
+  AddSchemeInputOptions(command, options->scheme, true);
+  AddSettingsOption(command, options->settings,
+                    "The host's settings file to write; it is created when it does not exist, "
+                    "and ZOREVA_SETTINGS names it when --settings is left out.")
+      ->required();
+  command.add_flag("--dry-run", options->dryRun, "Shows what would change and writes nothing.");
+  command.callback([options, &context] { Finish(context, Apply(*options, context.console)); });
+}
+
 }  // namespace
 
-void AddApplyCommand(CLI::App &program, CommandContext &context) {
-  CLI::App *command =
-      program.add_subcommand("apply", "Write a scheme's 16 colours into the host's settings file");
-  auto options = std::make_shared<ApplyOptions>();
-  AddSchemeInputOptions(*command, options->scheme, true);
-  AddSettingsOption(*command, options->settings,
-                    "The host's settings file (created when it does not exist)")
-      ->required();
-  command->add_flag("--dry-run", options->dryRun, "Show what would change and write nothing");
-  command->callback([options, &context] { Finish(context, Apply(*options, context.console)); });
-}
+extern const Command kApplyCommand{
+    "apply",
+    "Writes a scheme's 16 colours into the host's settings file.",
+    DefineApply,
+    {"zoreva-scheme apply dusk.itermcolors --settings veldra.ini",
+     "zoreva-scheme apply dusk.itermcolors --settings veldra.ini --dry-run",
+     "ZOREVA_SETTINGS=veldra.ini zoreva-scheme apply dusk.itermcolors"}};
 
 }  // namespace zoreva

@@ -60,24 +60,29 @@ Result<bool> Check(const CheckOptions &options, Console &console) {
   return report.Failing().empty();
 }
 
-}  // namespace
-
-void AddCheckCommand(CLI::App &program, CommandContext &context) {
-  CLI::App *command = program.add_subcommand(
-      "check",
-      "Judge the contrast of the colour pairs the host draws (exit status 1 when a "
-      "pair is below the threshold)");
+void DefineCheck(CLI::App &command, CommandContext &context) {
   auto options = std::make_shared<CheckOptions>();
-  AddContrastOptions(*command, options->contrast, "Judge the colours saved in this settings file");
-  command->add_flag("--json", options->json, "Print all 256 pairs as JSON");
+  AddContrastOptions(command, options->contrast,
+                     "Judges the colours saved in this settings file instead of a scheme's.");
+  command.add_flag("--json", options->json, "Prints all 256 pairs as JSON.");
   command
-      ->add_option("--svg", options->svg, "Also draw the colours and the table into this SVG file")
+      .add_option("--svg", options->svg, "Also draws the colours and the table into this SVG file.")
       ->type_name("FILE");
-  command->callback([options, &context] {
+  command.callback([options, &context] {
     Result<bool> passes = Check(*options, context.console);
     if (!passes) return Finish(context, passes.error());
     if (!*passes) context.status = kExitBelowThreshold;
   });
 }
+
+}  // namespace
+
+extern const Command kCheckCommand{
+    "check",
+    "Judges the contrast of the colour pairs the host draws; the exit status is 1 when a pair "
+    "is below the threshold.",
+    DefineCheck,
+    {"zoreva-scheme check dusk.itermcolors", "zoreva-scheme check --settings veldra.ini --json",
+     "zoreva-scheme check dusk.itermcolors --min-contrast 7 --all-pairs"}};
 
 }  // namespace zoreva

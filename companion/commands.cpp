@@ -2,12 +2,18 @@
 
 namespace zoreva {
 
-std::span<const CommandAdder> Commands() {
-  static constexpr CommandAdder kCommands[] = {
-      AddApplyCommand, AddExportCommand, AddConvertCommand,
-      AddShowCommand,  AddCheckCommand,  AddFixCommand,
+std::span<const Command *const> Commands() {
+  static constexpr const Command *kCommands[] = {
+      &kApplyCommand, &kExportCommand, &kConvertCommand, &kShowCommand,
+      &kCheckCommand, &kFixCommand,    &kPreviewCommand, &kGalleryCommand,
   };
   return kCommands;
+}
+
+const Command *FindCommand(std::string_view name) {
+  for (const Command *command : Commands())
+    if (command->name == name) return command;
+  return nullptr;
 }
 
 void Finish(CommandContext &context, const Status &outcome) {

@@ -17,6 +17,7 @@ struct Console {
   std::ostream &out;
   std::ostream &err;
   bool swatches = false;       // 24-bit colour swatches wanted on out
+  bool progress = false;       // err is a terminal, where long work may show its progress
   std::istream *in = nullptr;  // where a scheme named "-" is read from; none when null
 };
 

@@ -7,18 +7,19 @@
 
 namespace zoreva {
 
-void AddContrastOptions(CLI::App &command, ContrastOptions &options,
-                        std::string settingsDescription) {
-  CLI::Option *scheme = AddSchemeInputOptions(command, options.scheme, false);
-  AddSettingsOption(command, options.settings, std::move(settingsDescription))->excludes(scheme);
+CLI::Option *AddContrastOptions(CLI::App &command, ContrastOptions &options,
+                                std::string settingsDescription) {
+  AddSchemeInputOptions(command, options.scheme, false);
+  CLI::Option *settings =
+      AddSettingsInsteadOfScheme(command, options.settings, std::move(settingsDescription));
   command
       .add_option("--min-contrast", options.minContrast,
-                  "The lowest WCAG 2 contrast ratio a judged pair may have, 1..21 (4.5: WCAG AA "
-                  "for body text)")
-      ->type_name("R")
-      ->capture_default_str();
+                  "The lowest WCAG 2 contrast ratio a judged pair may have, from 1 to 21; "
+                  "4.5, WCAG AA for body text, when left out.")
+      ->type_name("R");
   command.add_flag("--all-pairs", options.allPairs,
-                   "Judge all 256 pairs, not only those the host draws text in");
+                   "Judges all 256 pairs, not only those the host draws text in.");
+  return settings;
 }
 
 Result<JudgedColours> ReadJudgedColours(const ContrastOptions &options, const char *command,

@@ -22,9 +22,10 @@ struct ContrastOptions {
   bool allPairs = false;
 };
 
-// Adds SCHEME (with --from, --name), --settings FILE, --min-contrast and --all-pairs.
-void AddContrastOptions(CLI::App &command, ContrastOptions &options,
-                        std::string settingsDescription);
+// Adds SCHEME (with --from, --name), --settings FILE, --min-contrast and --all-pairs; answers
+// the --settings option.
+CLI::Option *AddContrastOptions(CLI::App &command, ContrastOptions &options,
+                                std::string settingsDescription);
 
 struct JudgedColours {
   ColourSet set;

@@ -87,21 +87,30 @@ void Convert(const ConvertOptions &options, CommandContext &context) {
          ConvertOne(options, options.files.front(), options.output, **format, context.console));
 }
 
-}  // namespace
-
-void AddConvertCommand(CLI::App &program, CommandContext &context) {
-  CLI::App *command = program.add_subcommand("convert", "Write schemes in another format");
+void DefineConvert(CLI::App &command, CommandContext &context) {
   auto options = std::make_shared<ConvertOptions>();
-  command->add_option("SCHEME", options->files, "The scheme files (\"-\": standard input)")
+  command
+      .add_option("SCHEME", options->files,
+                  "The scheme files to read (\"-\": standard input); the name or the content of "
+                  "each tells its format.")
       ->type_name("")
       ->required();
-  AddSchemeChoiceOptions(*command, options->scheme);
-  AddTargetFormatOption(*command, options->to);
-  AddOutputOption(*command, options->output)
+  AddSchemeChoiceOptions(command, options->scheme);
+  AddTargetFormatOption(command, options->to);
+  AddOutputOption(command, options->output)
       ->description(
-          "Write to this file, or into this folder (FOLDER/: one file per scheme, named after "
-          "it), instead of standard output (\"-\")");
-  command->callback([options, &context] { Convert(*options, context); });
+          "Writes to this file, or into this folder (FOLDER/: one file per scheme, named after "
+          "it), instead of standard output (\"-\").");
+  command.callback([options, &context] { Convert(*options, context); });
 }
+
+}  // namespace
+
+extern const Command kConvertCommand{
+    "convert",
+    "Writes a scheme in another format.",
+    DefineConvert,
+    {"zoreva-scheme convert dusk.itermcolors --to kitty -o dusk.conf",
+     "zoreva-scheme convert dusk.itermcolors --to windows-terminal"}};
 
 }  // namespace zoreva

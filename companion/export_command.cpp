@@ -25,16 +25,24 @@ Status Export(const ExportOptions &options, Console &console) {
   return WriteOutput(options.output, (*format)->write(Scheme{"", *set, {}}), console);
 }
 
+void DefineExport(CLI::App &command, CommandContext &context) {
+  auto options = std::make_shared<ExportOptions>();
+  AddSettingsOption(command, options->settings,
+                    "The host's settings file to read; ZOREVA_SETTINGS names it when "
+                    "--settings is left out.")
+      ->required();
+  AddTargetFormatOption(command, options->to);
+  AddOutputOption(command, options->output);
+  command.callback([options, &context] { Finish(context, Export(*options, context.console)); });
+}
+
 }  // namespace
 
-void AddExportCommand(CLI::App &program, CommandContext &context) {
-  CLI::App *command = program.add_subcommand(
-      "export", "Write the colours saved in the host's settings file as a scheme");
-  auto options = std::make_shared<ExportOptions>();
-  AddSettingsOption(*command, options->settings, "The host's settings file")->required();
-  AddTargetFormatOption(*command, options->to);
-  AddOutputOption(*command, options->output);
-  command->callback([options, &context] { Finish(context, Export(*options, context.console)); });
-}
+extern const Command kExportCommand{
+    "export",
+    "Writes the colours saved in the host's settings file as a scheme.",
+    DefineExport,
+    {"zoreva-scheme export --settings veldra.ini --to kitty -o saved.conf",
+     "ZOREVA_SETTINGS=veldra.ini zoreva-scheme export --to alacritty"}};
 
 }  // namespace zoreva

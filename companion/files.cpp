@@ -1,5 +1,7 @@
 #include "companion/files.h"
 
+#include <cstdlib>
+
 #include "settings/file_read.h"
 #include "settings/file_replace.h"
 
@@ -15,6 +17,20 @@ Result<std::string> ReadWholeFile(const std::string &name, std::size_t limit) {
 
 Status WriteWholeFile(const std::string &name, std::string_view bytes) {
   return WriteFileSafely(PathFromUtf8(name), bytes);
+}
+
+std::string EnvironmentText(const char *name) {
+#ifdef _WIN32
+  // The wide environment, so that a path with letters beyond the code page arrives whole.
+  const std::wstring wide(name, name + std::char_traits<char>::length(name));
+  const wchar_t *value = _wgetenv(wide.c_str());
+  if (!value) return {};
+  const std::u8string text = std::filesystem::path(value).u8string();
+  return std::string(text.begin(), text.end());
+#else
+  const char *value = std::getenv(name);
+  return value ? value : "";
+#endif
 }
 
 }  // namespace zoreva

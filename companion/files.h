@@ -19,4 +19,7 @@ Result<std::string> ReadWholeFile(const std::string &name, std::size_t limit = k
 // Creates or replaces the file with the bytes, the safe way (settings/file_replace.h).
 Status WriteWholeFile(const std::string &name, std::string_view bytes);
 
+// The environment variable's value as UTF-8 text; empty when it is not set.
+std::string EnvironmentText(const char *name);
+
 }  // namespace zoreva

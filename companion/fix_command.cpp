@@ -80,10 +80,6 @@ Result<bool> Fix(const FixOptions &options, Console &console) {
   Result<JudgedColours> judged = ReadJudgedColours(options.contrast, "fix", console);
   if (!judged) return judged.error();
   const bool toSettings = !options.contrast.settings.empty();
-  if (toSettings && (!options.to.empty() || !options.output.empty()))
-    return Error{"zoreva-scheme fix", 0,
-                 "--settings writes the fixed colours back into the settings file; --to and -o "
-                 "are for a scheme file"};
   Result<const SchemeFormat *> format = nullptr;
   if (!toSettings && !(format = OutputFormat(options))) return format.error();
 
@@ -111,26 +107,33 @@ Result<bool> Fix(const FixOptions &options, Console &console) {
   return fixed.remaining.empty();
 }
 
-}  // namespace
-
-void AddFixCommand(CLI::App &program, CommandContext &context) {
-  CLI::App *command = program.add_subcommand(
-      "fix",
-      "Change the colours' lightness as little as brings every judged pair to the threshold");
+void DefineFix(CLI::App &command, CommandContext &context) {
   auto options = std::make_shared<FixOptions>();
-  AddContrastOptions(*command, options->contrast,
-                     "Fix the colours saved in this settings file, writing them back into it");
-  command
-      ->add_option("--to", options->to,
-                   "The format to write the fixed scheme in (the scheme's own when absent): " +
-                       FormatNames(true))
-      ->type_name("FORMAT");
-  AddOutputOption(*command, options->output);
-  command->callback([options, &context] {
+  CLI::Option *settings = AddContrastOptions(
+      command, options->contrast,
+      "Fixes the colours saved in this settings file instead of a scheme's, and writes them "
+      "back into it.");
+  settings->excludes(command
+                         .add_option("--to", options->to,
+                                     "Writes the fixed scheme in this format instead of its own: " +
+                                         FormatNames(true) + ".")
+                         ->type_name("FORMAT"));
+  settings->excludes(AddOutputOption(command, options->output));
+  command.callback([options, &context] {
     Result<bool> fixedAll = Fix(*options, context.console);
     if (!fixedAll) return Finish(context, fixedAll.error());
     if (!*fixedAll) context.status = kExitBelowThreshold;
   });
 }
+
+}  // namespace
+
+extern const Command kFixCommand{
+    "fix",
+    "Changes the colours' lightness as little as brings every judged pair to the threshold.",
+    DefineFix,
+    {"zoreva-scheme fix dusk.itermcolors -o dusk-fixed.itermcolors",
+     "zoreva-scheme fix dusk.itermcolors --to kitty --min-contrast 7",
+     "zoreva-scheme fix --settings veldra.ini"}};
 
 }  // namespace zoreva

@@ -11,7 +11,7 @@ namespace zoreva {
 CLI::Option *AddOutputOption(CLI::App &command, std::string &file) {
   return command
       .add_option("-o,--output", file,
-                  "Write to this file instead of standard output (\"-\": standard output)")
+                  "Writes to this file instead of standard output (\"-\": standard output).")
       ->type_name("OUT");
 }
 

@@ -7,7 +7,10 @@ namespace zoreva {
 
 CLI::Option *AddSchemeInputOptions(CLI::App &command, SchemeInput &input, bool required) {
   CLI::Option *scheme =
-      command.add_option("SCHEME", input.file, "The scheme file (\"-\": standard input)")
+      command
+          .add_option("SCHEME", input.file,
+                      "The scheme file to read (\"-\": standard input); its name or its content "
+                      "tells its format.")
           ->type_name("");
   if (required) scheme->required();
   AddSchemeChoiceOptions(command, input);
@@ -16,11 +19,14 @@ CLI::Option *AddSchemeInputOptions(CLI::App &command, SchemeInput &input, bool r
 
 void AddSchemeChoiceOptions(CLI::App &command, SchemeInput &input) {
   command
-      .add_option(
-          "--from", input.from,
-          "The scheme's format, when neither its name nor its content tells: " + FormatNames(false))
+      .add_option("--from", input.from,
+                  "Reads the scheme in this format, for a file whose name and content do not "
+                  "tell: " +
+                      FormatNames(false) + ".")
       ->type_name("FORMAT");
-  command.add_option("--name", input.name, "The scheme to take from a file that holds several")
+  command
+      .add_option("--name", input.name,
+                  "Takes the scheme of this name from a file that holds several.")
       ->type_name("NAME");
 }
 
@@ -31,7 +37,8 @@ Result<ColourSet> SchemeColours(const SchemeInput &input, Console &console) {
 }
 
 CLI::Option *AddTargetFormatOption(CLI::App &command, std::string &to) {
-  return command.add_option("--to", to, "The format to write: " + FormatNames(true))
+  return command
+      .add_option("--to", to, "Writes the scheme in this format: " + FormatNames(true) + ".")
       ->type_name("FORMAT")
       ->required();
 }

@@ -36,6 +36,16 @@ CLI::Option *AddSettingsOption(CLI::App &command, std::string &file, std::string
   return command.add_option("--settings", file, std::move(description))->type_name("FILE");
 }
 
+CLI::Option *AddSettingsInsteadOfScheme(CLI::App &command, std::string &file,
+                                        std::string description) {
+  CLI::Option *settings = AddSettingsOption(
+      command, file,
+      std::move(description) +
+          " ZOREVA_SETTINGS names it when neither SCHEME nor --settings is given.");
+  for (const char *scheme : {"SCHEME", "--from", "--name"}) settings->excludes(scheme);
+  return settings;
+}
+
 Result<ColourSet> ReadSettingsColours(const std::string &file, Console &console) {
   Result<std::string> bytes = ReadWholeFile(file, kSettingsFileLimit);
   if (!bytes) return bytes.error();

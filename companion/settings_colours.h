@@ -29,6 +29,11 @@ SettingsColours ColoursInSettings(const SettingsText &text);
 
 // Adds --settings FILE.
 CLI::Option *AddSettingsOption(CLI::App &command, std::string &file, std::string description);
+// Adds --settings FILE as the other source than SCHEME, after the scheme's options: giving
+// both, or --from or --name with it, is a usage error. The description gets a sentence on
+// ZOREVA_SETTINGS, which stands in when neither SCHEME nor --settings is given.
+CLI::Option *AddSettingsInsteadOfScheme(CLI::App &command, std::string &file,
+                                        std::string description);
 // The colours of an existing settings file, its warnings written to standard error.
 Result<ColourSet> ReadSettingsColours(const std::string &file, Console &console);
 

@@ -62,21 +62,27 @@ Status Show(const ShowOptions &options, Console &console) {
   return Done{};
 }
 
+void DefineShow(CLI::App &command, CommandContext &context) {
+  auto options = std::make_shared<ShowOptions>();
+  AddSchemeInputOptions(command, options->scheme, false);
+  AddSettingsInsteadOfScheme(command, options->settings,
+                             "Shows the colours saved in this settings file instead of a "
+                             "scheme's.");
+  command.add_flag("--json", options->json, "Prints the colours as JSON.");
+  command
+      .add_option("--svg", options->svg,
+                  "Also draws the colours and their contrast table into this SVG file.")
+      ->type_name("FILE");
+  command.callback([options, &context] { Finish(context, Show(*options, context.console)); });
+}
+
 }  // namespace
 
-void AddShowCommand(CLI::App &program, CommandContext &context) {
-  CLI::App *command = program.add_subcommand(
-      "show", "List a scheme's 16 colours, or those saved in the host's settings file");
-  auto options = std::make_shared<ShowOptions>();
-  CLI::Option *scheme = AddSchemeInputOptions(*command, options->scheme, false);
-  AddSettingsOption(*command, options->settings, "Show the colours saved in this settings file")
-      ->excludes(scheme);
-  command->add_flag("--json", options->json, "Print the colours as JSON");
-  command
-      ->add_option("--svg", options->svg,
-                   "Also draw the colours and their contrast table into this SVG file")
-      ->type_name("FILE");
-  command->callback([options, &context] { Finish(context, Show(*options, context.console)); });
-}
+extern const Command kShowCommand{
+    "show",
+    "Lists a scheme's 16 colours, or those saved in the host's settings file.",
+    DefineShow,
+    {"zoreva-scheme show dusk.itermcolors", "zoreva-scheme show --settings veldra.ini --json",
+     "zoreva-scheme show dusk.itermcolors --svg dusk.svg"}};
 
 }  // namespace zoreva

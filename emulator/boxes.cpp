@@ -23,10 +23,17 @@ std::vector<std::string> Lines(const std::string &text) {
   return lines;
 }
 
+// The full names beside the text colours; the background samples have room for ten
+// characters, so there "light" and "dark" are shortened, and every name stays whole and
+// unlike the others.
 constexpr const char *kColourNames[16] = {"black",     "blue",          "green",       "cyan",
                                           "red",       "magenta",       "brown",       "light grey",
                                           "dark grey", "light blue",    "light green", "light cyan",
                                           "light red", "light magenta", "yellow",      "white"};
+constexpr const char *kShortColourNames[16] = {
+    "black",   "blue",    "green",    "cyan",    "red",    "magenta",    "brown",  "lt grey",
+    "dk grey", "lt blue", "lt green", "lt cyan", "lt red", "lt magenta", "yellow", "white"};
+constexpr int kShortNameRoom = 10;
 
 }  // namespace
 
@@ -87,9 +94,9 @@ void DrawDesktop(Screen &screen, const DesktopState &state) {
     char number[8];
     std::snprintf(number, sizeof number, "%2d", i);
     const HostColourPair named = BackgroundSample(i), shown = TextSample(i);
-    screen.Fill(1, 3 + i, 12, 1, U' ', named.foreground, named.background);
+    screen.Fill(1, 3 + i, 4 + kShortNameRoom, 1, U' ', named.foreground, named.background);
     screen.Text(2, 3 + i, number, named.foreground, named.background);
-    screen.Text(5, 3 + i, kColourNames[i], named.foreground, named.background, 8);
+    screen.Text(5, 3 + i, kShortColourNames[i], named.foreground, named.background, kShortNameRoom);
     screen.Fill(67, 3 + i, 13, 1, U' ', shown.foreground, shown.background);
     screen.Text(67, 3 + i, kColourNames[i], shown.foreground, shown.background, 13);
   }
@@ -118,7 +125,7 @@ void DrawDesktop(Screen &screen, const DesktopState &state) {
   if (!state.lastKey.empty())
     screen.Text(42, Screen::kHeight - 1, "key " + state.lastKey, kTopLineText.foreground,
                 kTopLineText.background, 13);
-  if (state.stateFlags & 0x8000)
+  if (state.stateFlags & kPluginWindowOpen)
     screen.Text(56, Screen::kHeight - 1, "[plug-in window open]", kTopLineMark.foreground,
                 kTopLineMark.background);
 }

@@ -33,7 +33,7 @@ struct ReadRequest {
   std::string source;      // the file name for messages ("Dracula.json:12: ...")
   std::string schemeName;  // picks one scheme in a file that holds several (--name); may be empty
   std::vector<std::string> *notes = nullptr;  // where a reader may add remarks for the user
-  IncludeReader includes = nullptr;  // null where no other file may be read (bytes alone)
+  IncludeReader includes = nullptr;           // null where no other file may be read (bytes alone)
 };
 
 struct SchemeFormat {
@@ -48,6 +48,9 @@ struct SchemeFormat {
   // format's usual defaults (taken from the 16) where the scheme gives no role colour.
   Result<Scheme> (*read)(std::string_view bytes, const ReadRequest &request);
   std::string (*write)(const Scheme &scheme);  // null for a format that is only read
+  // The names of the schemes in a file that holds several, each of which `read` takes as
+  // ReadRequest::schemeName; null for formats whose files hold one.
+  std::vector<std::string> (*schemeNames)(std::string_view bytes) = nullptr;
 };
 
 // Every format, in the order --help lists them.

@@ -35,6 +35,11 @@ Error Refusal(std::string message) { return Error{"", 0, std::move(message)}; }
 }  // namespace
 
 Result<SettingsText> SettingsText::Parse(std::string bytes, std::string source) {
+  if (const std::string_view encoding = WideEncoding(bytes); !encoding.empty())
+    return Error{std::move(source), 0,
+                 "it is " + std::string(encoding) +
+                     " text, which the host does not read as its settings; save it as 8-bit "
+                     "text (UTF-8 or the host's code page)"};
   if (const std::size_t nul = bytes.find('\0'); nul != std::string::npos) {
     const auto line = 1 + std::count(bytes.begin(), bytes.begin() + nul, '\n');
     return Error{
@@ -74,7 +79,11 @@ void SettingsText::Index() {
         if (keyBegin < keyEnd) {
           line.kind = LineKind::kKey;
           line.name = bytes_.substr(keyBegin, keyEnd - keyBegin);
-          std::tie(line.valueBegin, line.valueEnd) = Trimmed(bytes_, equals + 1, last);
+          // A lone CR ends the value: the host's number reading stops there, and editors
+          // show what follows as a line of its own, which an edit keeps.
+          const std::size_t loneCr = bytes_.find('\r', equals + 1);
+          std::tie(line.valueBegin, line.valueEnd) =
+              Trimmed(bytes_, equals + 1, std::min(last, loneCr));
           if (line.valueBegin == line.valueEnd) {  // an empty value goes after the spaces
             line.valueBegin = equals + 1;
             while (line.valueBegin < line.contentEnd &&

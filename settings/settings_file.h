@@ -12,7 +12,8 @@
 //   line without '=' means nothing.
 // - Otherwise "Key = Value": the key is what stands before the first '=', the value what
 //   follows it, both without blanks (spaces, tabs, CR) around them. A ';' inside a value is
-//   part of the value. Key lines before the first section header belong to no section.
+//   part of the value; a CR inside the line ends it (what follows stays as it is). Key lines before
+//   the first section header belong to no section.
 // - Section and key names ignore ASCII case. A section may appear several times: its keys
 //   are looked up through all of them in file order, and the first line of a key counts
 //   (as the host reads it); a later duplicate is kept as it is and never read.

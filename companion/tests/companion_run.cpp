@@ -19,7 +19,7 @@ CompanionRun RunInProcess(const std::vector<std::string> &arguments, bool swatch
 CompanionRun RunWithInput(const std::vector<std::string> &arguments, const std::string &input) {
   std::ostringstream out, err;
   std::istringstream in(input);
-  Console console{out, err, false, &in};
+  Console console{out, err, false, false, &in};
   const int status = RunCompanion(arguments, console);
   return {status, out.str(), err.str()};
 }

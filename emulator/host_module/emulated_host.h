@@ -57,8 +57,9 @@ class EmulatedHost final : public HostProgram {
  private:
   using Overlay = std::function<void(Screen &)>;
 
-  void Redraw();   // draws the main screen and every open window, then shows it
-  void Present();  // shows the screen through the palette as it stands
+  void Redraw();      // draws the main screen and every open window, then shows it
+  void Present();     // shows the screen through the palette as it stands
+  bool ScreenFits();  // false while the terminal is smaller than the screen
   // A key from the script or the terminal; false once the keys have ended or the user quit.
   bool NextKey(u16 *key);
   // Shows a box until Enter (answers true) or Esc or the end of the keys (false).

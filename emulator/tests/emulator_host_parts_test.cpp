@@ -10,6 +10,7 @@
 #include <sstream>
 #include <vector>
 
+#include "emulator/boxes.h"
 #include "emulator/console_keys.h"
 #include "emulator/date_value.h"
 #include "emulator/keys.h"
@@ -308,6 +309,28 @@ TEST_F(SettingsStoreFileTest, AFileThatCannotBeWrittenIsNamedWithTheReasonAndSta
   }
   EXPECT_EQ(Read(path), colours);
   EXPECT_EQ(Read(module), moduleBytes);
+}
+
+// Each of the 16 rows of the main screen names its colour twice, on it as a background and
+// in it as a text colour: every name shown whole and unlike the other rows' names.
+TEST(MainScreenTest, EveryColourRowShowsNamesThatFitAndDiffer) {
+  Screen screen;
+  DrawDesktop(screen, DesktopState{});
+  std::set<std::string> backgrounds, texts;
+  for (int row = 3; row < 3 + 16; ++row) {
+    const std::string line = screen.RowText(row);
+    const auto name = [](std::string cells) {
+      cells.erase(cells.find_last_not_of(' ') + 1);
+      return cells.substr(cells.find_first_not_of(' '));
+    };
+    backgrounds.insert(name(line.substr(5, 10)));
+    EXPECT_EQ(line[15], ' ') << "row " << row << ": the background's name runs on: " << line;
+    texts.insert(name(line.substr(67)));
+  }
+  EXPECT_EQ(backgrounds.size(), 16u);
+  EXPECT_EQ(texts.size(), 16u);
+  EXPECT_TRUE(texts.count("light magenta") && texts.count("light green") &&
+              texts.count("light grey"));
 }
 
 TEST(DateValueTest, DatesBecomeNumbersThatGrowWithTheDate) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "scheme/formats/format_list.h"
+#include "scheme/formats/input_bounds.h"
 #include "scheme/formats/scheme_gatherer.h"
 #include "scheme/formats/text_lines.h"
 
@@ -73,6 +74,7 @@ bool LooksLikeGhostty(std::string_view bytes) {
 
 // Ghostty applies the settings in turn, a later one replacing an earlier one.
 Result<Scheme> ReadGhostty(std::string_view bytes, const ReadRequest &request) {
+  if (Status text = RefuseWideText(bytes, request.source); !text) return text.error();
   SchemeGatherer scheme(request, RepeatRule::kLastWins,
                         [](int ansi) { return AnsiKeyName("palette = ", ansi); });
   for (const TextLine &line : TrimmedLines(bytes)) {

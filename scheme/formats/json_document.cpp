@@ -3,7 +3,10 @@
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
 
+#include <algorithm>
 #include <vector>
+
+#include "scheme/formats/input_bounds.h"
 
 namespace zoreva {
 
@@ -37,11 +40,12 @@ class LineCountingStream {
   int line_ = 1;
 };
 
-// Builds the value from the parser's events, with the line of every member and element.
+// Builds the value from the parser's events, and beside it the place (line) of every member
+// and element. A member named again replaces the earlier one, its line too.
 class Builder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> {
  public:
-  Builder(JsonDocument &document, const LineCountingStream &stream, bool keepLines)
-      : document_(document), stream_(stream), keepLines_(keepLines) {}
+  Builder(JsonDocument &document, const LineCountingStream &stream, bool keepPlaces)
+      : document_(document), stream_(stream), keepPlaces_(keepPlaces) {}
 
   bool Null() { return Add(json(nullptr)); }
   bool Bool(bool value) { return Add(json(value)); }
@@ -57,56 +61,56 @@ class Builder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> 
   bool Key(const char *text, rapidjson::SizeType length, bool) {
     Container &container = open_.back();
     container.key.assign(text, length);
-    if (keepLines_)
-      document_.lines[(container.pointer / container.key).to_string()] = stream_.Line();
+    container.memberPlace = NewPlace(container.place, container.key);
     return true;
   }
   bool EndObject(rapidjson::SizeType) { return Close(); }
   bool StartArray() { return Open(json::array()); }
   bool EndArray(rapidjson::SizeType) { return Close(); }
 
-  bool TooDeep() const { return tooDeep_; }
-
  private:
   struct Container {
     json *value;
-    json::json_pointer pointer;
+    std::size_t place;
     std::string key;  // the member being read, in an object
+    std::size_t memberPlace = 0;
   };
 
-  // Places a value where the parser is: the root, the member just named (a later one of the
-  // same name replacing it), or the next element.
-  json *Place(json value, json::json_pointer *pointer) {
+  std::size_t NewPlace(std::size_t parent, std::string name) {
+    if (!keepPlaces_) return 0;
+    const auto [entry, added] =
+        document_.children.emplace(std::pair(parent, std::move(name)), document_.places.size());
+    if (added)
+      document_.places.push_back({stream_.Line()});
+    else
+      document_.places[entry->second].line = stream_.Line();
+    return entry->second;
+  }
+
+  // Places a value where the parser is: the root, the member just named, or the next element.
+  std::pair<json *, std::size_t> Place(json value) {
     if (open_.empty()) {
-      if (keepLines_) document_.lines[""] = stream_.Line();
+      if (keepPlaces_) document_.places.push_back({stream_.Line()});
       document_.value = std::move(value);
-      return &document_.value;
+      return {&document_.value, 0};
     }
     Container &container = open_.back();
     if (container.value->is_object()) {
-      *pointer = container.pointer / container.key;
       json &member = (*container.value)[container.key];
       member = std::move(value);
-      return &member;
+      return {&member, container.memberPlace};
     }
-    *pointer = container.pointer / container.value->size();
-    if (keepLines_) document_.lines[pointer->to_string()] = stream_.Line();
+    const std::size_t place = NewPlace(container.place, std::to_string(container.value->size()));
     container.value->push_back(std::move(value));
-    return &container.value->back();
+    return {&container.value->back(), place};
   }
   bool Add(json value) {
-    json::json_pointer pointer;
-    Place(std::move(value), &pointer);
+    Place(std::move(value));
     return true;
   }
   bool Open(json value) {
-    if (static_cast<int>(open_.size()) >= kJsonNestingLimit) {
-      tooDeep_ = true;
-      return false;
-    }
-    json::json_pointer pointer;
-    json *placed = Place(std::move(value), &pointer);
-    open_.push_back({placed, std::move(pointer), {}});
+    const auto [placed, place] = Place(std::move(value));
+    open_.push_back({placed, place, {}});
     return true;
   }
   bool Close() {
@@ -116,9 +120,8 @@ class Builder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> 
 
   JsonDocument &document_;
   const LineCountingStream &stream_;
-  bool keepLines_;
+  bool keepPlaces_;
   std::vector<Container> open_;
-  bool tooDeep_ = false;
 };
 
 template <unsigned kFlags>
@@ -144,15 +147,13 @@ int LineAt(std::string_view bytes, std::size_t offset) {
 }
 
 Result<JsonDocument> Read(std::string_view bytes, const std::string &source, JsonSyntax syntax,
-                          bool keepLines) {
+                          bool keepPlaces) {
+  if (Status text = RefuseWideText(bytes, source); !text) return text.error();
+  if (Status bounded = CheckJsonNesting(bytes, source); !bounded) return bounded.error();
   JsonDocument document;
   LineCountingStream stream(bytes);
-  Builder builder(document, stream, keepLines);
+  Builder builder(document, stream, keepPlaces);
   const rapidjson::ParseResult parsed = Parse(syntax, stream, builder);
-  if (builder.TooDeep())
-    return Error{source, stream.Line(),
-                 "not valid JSON: nested deeper than " + std::to_string(kJsonNestingLimit) +
-                     " objects and arrays"};
   if (!parsed)
     return Error{source, LineAt(bytes, parsed.Offset()),
                  std::string("not valid JSON: ") + rapidjson::GetParseError_En(parsed.Code())};
@@ -163,9 +164,23 @@ Result<JsonDocument> Read(std::string_view bytes, const std::string &source, Jso
 
 }  // namespace
 
+const JsonDocument::Place *JsonDocument::Find(const json::json_pointer &pointer) const {
+  if (places.empty()) return nullptr;
+  std::vector<std::string> tokens;  // from the last to the first
+  for (json::json_pointer rest = pointer; !rest.empty(); rest.pop_back())
+    tokens.push_back(rest.back());
+  std::size_t place = 0;
+  for (auto token = tokens.rbegin(); token != tokens.rend(); ++token) {
+    const auto found = children.find({place, *token});
+    if (found == children.end()) return nullptr;
+    place = found->second;
+  }
+  return &places[place];
+}
+
 int JsonDocument::LineOf(const json::json_pointer &pointer) const {
-  const auto found = lines.find(pointer.to_string());
-  return found == lines.end() ? 0 : found->second;
+  const Place *place = Find(pointer);
+  return place ? place->line : 0;
 }
 
 Result<JsonDocument> ReadJsonDocument(std::string_view bytes, const std::string &source,

@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "common/result.h"
 
@@ -20,18 +22,25 @@ struct JsonSyntax {
   bool trailingCommas = false;  // [1, 2,] and {"a": 1,}
 };
 
-// Objects and arrays nested deeper than this are refused: no scheme needs more, and a
-// bound keeps the work on hostile input small.
-inline constexpr int kJsonNestingLimit = 128;
-
 struct JsonDocument {
   nlohmann::json value;
-  std::map<std::string, int> lines;  // JSON pointer ("/schemes/0/red") to its line
 
   int LineOf(const nlohmann::json::json_pointer &pointer) const;  // 0 when unknown
+
+  // Each value's place: a tree beside the value, each member or element kept under its
+  // container by name (an element by its index as text), so that the places take memory
+  // and time in proportion to the document, however deep.
+  struct Place {
+    int line = 0;  // of the last member of the name, the one that counts
+  };
+  std::vector<Place> places;  // [0] is the document's own value
+  std::map<std::pair<std::size_t, std::string>, std::size_t> children;
+
+  const Place *Find(const nlohmann::json::json_pointer &pointer) const;
 };
 
-// The document, or the parser's complaint with its line.
+// The document, or the parser's complaint with its line; a document nested deeper than
+// kNestingLimit (scheme/formats/input_bounds.h) is refused before it is parsed.
 Result<JsonDocument> ReadJsonDocument(std::string_view bytes, const std::string &source,
                                       JsonSyntax syntax = {});
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "scheme/formats/format_list.h"
+#include "scheme/formats/input_bounds.h"
 #include "scheme/formats/scheme_gatherer.h"
 #include "scheme/formats/text_lines.h"
 
@@ -111,6 +112,7 @@ Status Include(Reading &reading, std::string_view key, std::string_view value,
 
 // Kitty reads its configuration line by line, a later setting replacing an earlier one.
 Status ReadLines(Reading &reading, std::string_view bytes, const std::string &source) {
+  if (Status text = RefuseWideText(bytes, source); !text) return text;
   SchemeGatherer &scheme = reading.scheme;
   for (const TextLine &line : TrimmedLines(bytes)) {
     if (const std::optional<std::string_view> name = NameComment(line.text)) scheme.Name(*name);

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "scheme/formats/input_bounds.h"
+
 namespace zoreva {
 
 namespace {
@@ -32,6 +34,9 @@ std::string WithAsciiOnly(std::string_view bytes) {
 }  // namespace
 
 Result<toml::table> ParseToml(std::string_view bytes, const std::string &source) {
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);  // a UTF-8 byte order mark
+  if (Status text = RefuseWideText(bytes, source); !text) return text.error();
+  if (Status bounded = CheckTomlNesting(bytes, source); !bounded) return bounded.error();
   try {
     return toml::parse(WithAsciiOnly(bytes), source);
   } catch (const toml::parse_error &error) {
@@ -41,6 +46,8 @@ Result<toml::table> ParseToml(std::string_view bytes, const std::string &source)
 }
 
 Result<YAML::Node> ParseYaml(std::string_view bytes, const std::string &source) {
+  if (Status text = RefuseWideText(bytes, source); !text) return text.error();
+  if (Status bounded = CheckYamlNesting(bytes, source); !bounded) return bounded.error();
   try {
     return YAML::Load(std::string(bytes));
   } catch (const YAML::Exception &error) {

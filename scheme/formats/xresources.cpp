@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "scheme/formats/format_list.h"
+#include "scheme/formats/input_bounds.h"
 #include "scheme/formats/scheme_gatherer.h"
 #include "scheme/formats/text_lines.h"
 
@@ -152,6 +153,7 @@ class Preprocessor {
 // The resource manager merges the lines in turn: a later line replaces an earlier one with the
 // same specifier; different specifiers of one colour must agree (see kLastWinsPerSpecifier).
 Result<Scheme> ReadXresources(std::string_view bytes, const ReadRequest &request) {
+  if (Status text = RefuseWideText(bytes, request.source); !text) return text.error();
   SchemeGatherer scheme(request, RepeatRule::kLastWinsPerSpecifier,
                         [](int ansi) { return AnsiKeyName("color", ansi); });
   Preprocessor preprocessor(request.source);
