@@ -59,8 +59,8 @@ void SchemeGatherer::PassOverRole(int line, std::string_view key, std::string_vi
                                   std::string_view source) {
   if (!request_.notes) return;
   request_.notes->push_back((source.empty() ? request_.source : std::string(source)) +
-                            (line > 0 ? ":" + std::to_string(line) : "") + ": " +
-                            std::string(key) + " " + std::string(value) +
+                            (line > 0 ? ":" + std::to_string(line) : "") + ": " + std::string(key) +
+                            " " + std::string(value) +
                             " is passed over: only #rrggbb colours are read");
 }
 
