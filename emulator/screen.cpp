@@ -1,5 +1,6 @@
 #include "emulator/screen.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "emulator/mazovia.h"
@@ -45,8 +46,10 @@ void Screen::Put(int x, int y, char32_t character, std::uint8_t foreground,
 
 void Screen::Fill(int x, int y, int width, int height, char32_t character, std::uint8_t foreground,
                   std::uint8_t background) {
-  for (int row = y; row < y + height; ++row)
-    for (int column = x; column < x + width; ++column)
+  // Only the cells on the screen: a plug-in's dialog may claim any size.
+  const int right = std::min(x + width, kWidth), bottom = std::min(y + height, kHeight);
+  for (int row = std::max(y, 0); row < bottom; ++row)
+    for (int column = std::max(x, 0); column < right; ++column)
       Put(column, row, character, foreground, background);
 }
 
@@ -145,21 +148,32 @@ std::string Screen::ToSvg(const std::uint32_t *palette) const {
     for (int x = 0; x < kWidth;) {
       int end = x;
       while (end < kWidth && cells_[y][end].foreground == cells_[y][x].foreground) ++end;
-      std::string text;
-      bool blank = true;
-      for (int column = x; column < end; ++column) {
-        AppendXmlCharacter(text, cells_[y][column].character);
-        blank = blank && cells_[y][column].character == U' ';
-      }
-      if (!blank) {
+      // A text element per stretch of the run without two blanks in a row: browsers collapse
+      // blanks in a row and drop them at the ends, and would stretch the rest over the length.
+      for (int first = x; first < end;) {
+        if (cells_[y][first].character == U' ') {
+          ++first;
+          continue;
+        }
+        int last = first + 1;  // one past the stretch's last visible character
+        for (int next = last; next < end; ++next) {
+          if (cells_[y][next].character != U' ')
+            last = next + 1;
+          else if (next + 1 < end && cells_[y][next + 1].character == U' ')
+            break;
+        }
+        std::string text;
+        for (int column = first; column < last; ++column)
+          AppendXmlCharacter(text, cells_[y][column].character);
         std::snprintf(line, sizeof line,
                       "<text x=\"%d\" y=\"%d\" textLength=\"%d\" lengthAdjust=\"spacingAndGlyphs\" "
                       "fill=\"%s\">",
-                      x * kCellWidth, y * kCellHeight + 14, (end - x) * kCellWidth,
+                      first * kCellWidth, y * kCellHeight + 14, (last - first) * kCellWidth,
                       HtmlColour(palette[cells_[y][x].foreground]).c_str());
         out += line;
         out += text;
         out += "</text>\n";
+        first = last;
       }
       x = end;
     }
