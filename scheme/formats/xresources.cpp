@@ -34,23 +34,6 @@ std::optional<int> ColourResourceIndex(std::string_view name) {
   return ColourKeyIndex(separator == std::string_view::npos ? name : name.substr(separator + 1));
 }
 
-// A resource specifier as the resource manager keeps it: a run of bindings that holds a "*"
-// is one loose binding, any other run one tight binding, and a leading tight one is dropped
-// ("*.color1" and "*color1" are one specifier, ".color1" and "color1" another).
-std::string Specifier(std::string_view name) {
-  std::string specifier;
-  for (std::size_t i = 0; i < name.size();) {
-    if (name[i] != '.' && name[i] != '*') {
-      specifier += name[i++];
-      continue;
-    }
-    bool loose = false;
-    for (; i < name.size() && (name[i] == '.' || name[i] == '*'); ++i) loose |= name[i] == '*';
-    if (loose || !specifier.empty()) specifier += loose ? '*' : '.';
-  }
-  return specifier;
-}
-
 struct RoleResource {
   std::string_view name;
   SchemeRole role;
@@ -150,8 +133,9 @@ class Preprocessor {
   std::vector<Open> open_;
 };
 
-// The resource manager merges the lines in turn: a later line replaces an earlier one with the
-// same specifier; different specifiers of one colour must agree (see kLastWinsPerSpecifier).
+// xrdb merges the lines in turn: a later line replaces an earlier one with the same specifier
+// ("*.color1" and "*color1" are two, as xrdb keeps them); different specifiers of one colour
+// must agree (see kLastWinsPerSpecifier).
 Result<Scheme> ReadXresources(std::string_view bytes, const ReadRequest &request) {
   if (Status text = RefuseWideText(bytes, request.source); !text) return text.error();
   SchemeGatherer scheme(request, RepeatRule::kLastWinsPerSpecifier,
@@ -174,7 +158,7 @@ Result<Scheme> ReadXresources(std::string_view bytes, const ReadRequest &request
       if (!colour) {
         scheme.PassOverRole(line.number, resource->name, "\"" + std::string(value) + "\"");
       } else if (Status given =
-                     scheme.Role(role->role, colour, line.number, Specifier(resource->name));
+                     scheme.Role(role->role, colour, line.number, std::string(resource->name));
                  !given) {
         return given.error();
       }
@@ -193,7 +177,7 @@ Result<Scheme> ReadXresources(std::string_view bytes, const ReadRequest &request
       return Error{request.source, line.number,
                    std::string(resource->name) + ": \"" + std::string(value) +
                        "\" is not a colour of the form #rrggbb"};
-    if (Status given = scheme.Colour(*index, *colour, line.number, Specifier(resource->name));
+    if (Status given = scheme.Colour(*index, *colour, line.number, std::string(resource->name));
         !given)
       return given.error();
   }

@@ -77,7 +77,7 @@ TEST(ConfigFormatsTest, MalformedFilesAreRefusedWithTheirLineAndWhatIsWrong) {
       {"xresources", "#ifdef a\n#include \"skipped\"\n#else\n*.color0 #1\n#endif\n", 4,
        "expected a resource line"},
       {"xresources", "*.color0: #101112\nURxvt.color0: #121212\n", 2,
-       "color0 (black) is given twice with different values: #101112 as *color0 on line 1, "
+       "color0 (black) is given twice with different values: #101112 as *.color0 on line 1, "
        "#121212 as URxvt.color0 here; which one applies depends on the program"},
       {"xresources", "*color9: #ff0000\n", 0,
        "15 of the 16 colours are missing: color0 (black), color1 (red)"},

@@ -68,7 +68,7 @@ TEST(FormatLeniencyTest, AColourGivenTwiceIsTakenAsTheFormatsProgramTakesIt) {
       {"kitty", "the last line wins", Written("kitty") + "color1 #ff0000\n", kOtherRed},
       {"ghostty", "the last line wins", Written("ghostty") + "palette = 0x1=#ff0000\n", kOtherRed},
       {"xresources", "the last line of one specifier wins",
-       Written("xresources") + "*color1: #ff0000\n", kOtherRed},
+       Written("xresources") + "*.color1: #ff0000\n", kOtherRed},
       {"xresources", "specifiers that agree are one colour",
        Written("xresources") + "URxvt.color1: #c0392b\nXTerm*color1: #c0392b\n", kReferenceRed},
       {"windows-terminal", "the later member wins",
