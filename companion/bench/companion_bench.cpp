@@ -278,8 +278,8 @@ int main(int argc, char **argv) {
     const double seconds = Milliseconds(spent) / 1000;
     std::string name(format->name);
     std::replace(name.begin(), name.end(), '-', '_');
-    std::printf("companion_read_%s_files_per_s: %.0f (floor %.0f)\n", name.c_str(),
-                reads / seconds, kReadFloor);
+    std::printf("companion_read_%s_files_per_s: %.0f (floor %.0f)\n", name.c_str(), reads / seconds,
+                kReadFloor);
     std::printf("companion_read_%s_mb_per_s: %.1f\n", name.c_str(),
                 reads * static_cast<double>(bytes.size()) / seconds / 1e6);
     if (slowestName.empty() || reads / seconds < slowest) {
