@@ -16,7 +16,8 @@ struct CompanionRun {
   std::string out, err;
 };
 
-CompanionRun RunInProcess(const std::vector<std::string> &arguments, bool swatches = false);
+CompanionRun RunInProcess(const std::vector<std::string> &arguments, bool swatches = false,
+                          bool progress = false);
 // The same with these bytes on standard input.
 CompanionRun RunWithInput(const std::vector<std::string> &arguments, const std::string &input);
 
