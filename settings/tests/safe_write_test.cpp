@@ -230,7 +230,8 @@ TEST_F(SafeWriteTest, AChangeByAnotherProgramDuringASaveIsKeptOrTheSaveRefused) 
 // place that did not finish goes back in first; neither blocks the save.
 TEST_F(SafeWriteTest, LeftoversOfAnInterruptedSaveAreClearedAndNeverBlockASave) {
   Write(path, "[ZorOruru]\nKolor0=half written");
-  Write(folder / "veldra.ini.0123456789abcdef.zoreva-backup", "[Keep]\nme=1\n[ZorOruru]\nKolor0=1\n");
+  Write(folder / "veldra.ini.0123456789abcdef.zoreva-backup",
+        "[Keep]\nme=1\n[ZorOruru]\nKolor0=1\n");
   Write(folder / "veldra.ini.fedcba9876543210.zoreva-new", "[ZorOruru]\n");
   Write(folder / "veldra.ini.notours.zoreva-new", "a file of the user's");
   Write(folder / "other.ini.0123456789abcdef.zoreva-new", "another file's");
@@ -244,7 +245,8 @@ TEST_F(SafeWriteTest, LeftoversOfAnInterruptedSaveAreClearedAndNeverBlockASave) 
 TEST_F(SafeWriteTest, ReadingIsBoundedAndStreamsAreReadOnce) {
   const Result<std::string> zero = ReadFileBounded("/dev/zero", "/dev/zero", 1 << 16);
   ASSERT_FALSE(zero.ok());
-  EXPECT_EQ(zero.error().Text(), "/dev/zero: it is larger than 64 KiB, more than any such file holds");
+  EXPECT_EQ(zero.error().Text(),
+            "/dev/zero: it is larger than 64 KiB, more than any such file holds");
   const fs::path fifo = folder / "fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
   const pid_t writer = fork();
