@@ -129,6 +129,17 @@ TEST(ContrastReportTest, JudgesOnlyTheListedPairsAndListsFailuresWorstFirst) {
   EXPECT_EQ(JudgeContrast(set, EveryPair(), 4.5).Failing().front().wcag, 1.0);
 }
 
+// A pair whose ratio is the threshold itself meets it: black on white at 21, and any pair at
+// its own ratio.
+TEST(ContrastReportTest, APairExactlyAtTheThresholdPasses) {
+  const ColourSet set = HostDefaultColours();
+  const ColourPairIndices judged[] = {{0, 15}, {8, 7}};
+  EXPECT_TRUE(JudgeContrast(set, judged, 21.0).At(0, 15).passes);
+  const double ratio = ContrastRatio(set.colours[8], set.colours[7]);
+  EXPECT_TRUE(JudgeContrast(set, judged, ratio).At(8, 7).passes);
+  EXPECT_FALSE(JudgeContrast(set, judged, std::nextafter(ratio, 22.0)).At(8, 7).passes);
+}
+
 }  // namespace
 
 }  // namespace zoreva
