@@ -16,6 +16,7 @@ struct Console {
   std::ostream &out;
   std::ostream &err;
   bool swatches = false;  // 24-bit colour swatches wanted on out
+  bool progress = false;  // err is a terminal, where long work may show its progress
 };
 
 // Runs the program on its arguments (without the program's own name) and answers its exit

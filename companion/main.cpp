@@ -14,7 +14,8 @@ using namespace zoreva;
 static int Run(const std::vector<std::string> &arguments) {
   PrepareStandardStreams();
   Console console{std::cout, std::cerr,
-                  SwatchesWanted(StandardOutputIsTerminal(), std::getenv("NO_COLOR"))};
+                  SwatchesWanted(StandardOutputIsTerminal(), std::getenv("NO_COLOR")),
+                  StandardErrorIsTerminal()};
   return RunCompanion(arguments, console);
 }
 

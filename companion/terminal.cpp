@@ -20,6 +20,14 @@ bool StandardOutputIsTerminal() {
 #endif
 }
 
+bool StandardErrorIsTerminal() {
+#ifdef _WIN32
+  return _isatty(_fileno(stderr)) != 0;
+#else
+  return isatty(STDERR_FILENO) != 0;
+#endif
+}
+
 bool SwatchesWanted(bool outputIsTerminal, const char *noColor) {
   return outputIsTerminal && (noColor == nullptr || *noColor == '\0');
 }

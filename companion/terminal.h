@@ -4,8 +4,9 @@
 
 namespace zoreva {
 
-// True when standard output is a terminal.
+// True when standard output, or standard error, is a terminal.
 bool StandardOutputIsTerminal();
+bool StandardErrorIsTerminal();
 // Swatches go to a terminal only, and never when NO_COLOR is set to a non-empty text.
 bool SwatchesWanted(bool outputIsTerminal, const char *noColor);
 // On Windows: UTF-8 console output, escape sequences honoured, and standard output in binary

@@ -125,7 +125,7 @@ void DrawDesktop(Screen &screen, const DesktopState &state) {
   if (!state.lastKey.empty())
     screen.Text(42, Screen::kHeight - 1, "key " + state.lastKey, kTopLineText.foreground,
                 kTopLineText.background, 13);
-  if (state.stateFlags & 0x8000)
+  if (state.stateFlags & kPluginWindowOpen)
     screen.Text(56, Screen::kHeight - 1, "[plug-in window open]", kTopLineMark.foreground,
                 kTopLineMark.background);
 }

@@ -66,6 +66,22 @@ ShownFrame ShownFrameOf(const Screen &screen, const std::uint32_t *palette) {
   return frame;
 }
 
+std::string FrameAsColouredLines(const ShownFrame &frame) {
+  std::string out;
+  for (int y = 0; y < kHeight; ++y) {
+    std::optional<std::uint32_t> foreground, background;
+    for (int x = 0; x < kWidth; ++x) {
+      const ShownCell &cell = frame[y * kWidth + x];
+      out += ColourEscape(foreground, background, cell);
+      foreground = cell.foreground;
+      background = cell.background;
+      AppendUtf8(out, cell.character);
+    }
+    out += "\x1b[0m\n";
+  }
+  return out;
+}
+
 void TerminalPainter::Forget() {
   shown_.reset();
   cursorKnown_ = false;

@@ -24,6 +24,10 @@ using ShownFrame = std::array<ShownCell, Screen::kWidth * Screen::kHeight>;
 // The screen's cells through the palette as it stands.
 ShownFrame ShownFrameOf(const Screen &screen, const std::uint32_t *palette);
 
+// The frame as lines of text for output that scrolls on (the companion's preview): each
+// line sets the colours where they change and ends with the terminal's own colours again.
+std::string FrameAsColouredLines(const ShownFrame &frame);
+
 class TerminalPainter {
  public:
   // The bytes that turn the terminal's picture into `frame`: every cell after a Forget (or

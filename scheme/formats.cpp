@@ -16,6 +16,7 @@ std::span<const SchemeFormat *const> SchemeFormats() {
       &kConsoleRegFormat,       // registry export
       &kVscodeFormat,           // JSON
       &kPuttyFormat,            // registry export
+      &kTerminalAppFormat,      // XML property list of archived colours
       // plain-text, TOML and YAML formats, and the host's settings file
       &kXresourcesFormat,  // *.color0: lines
       &kKittyFormat,       // color0 lines
@@ -25,6 +26,13 @@ std::span<const SchemeFormat *const> SchemeFormats() {
       &kGoghFormat,        // YAML
       &kBase16Format,      // YAML, read only
       &kSettingsFormat,    // the host's own file
+      // the desktop terminals' own files
+      &kKonsoleFormat,        // [Color0] sections
+      &kXfce4TerminalFormat,  // [Scheme] ColorPalette=
+      &kTerminatorFormat,     // [[profile]] palette =
+      &kFootFormat,           // [colors] regular0=
+      &kMinttyFormat,         // Black=r,g,b
+      &kGnomeTerminalFormat,  // dconf dump
   };
   return kFormats;
 }

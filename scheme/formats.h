@@ -32,6 +32,9 @@ struct SchemeFormat {
   // format's usual defaults (taken from the 16) where the scheme gives no role colour.
   Result<Scheme> (*read)(std::string_view bytes, const ReadRequest &request);
   std::string (*write)(const Scheme &scheme);  // null for a format that is only read
+  // The names of the schemes in a file that holds several, each of which `read` takes as
+  // ReadRequest::schemeName; null for formats whose files hold one.
+  std::vector<std::string> (*schemeNames)(std::string_view bytes) = nullptr;
 };
 
 // Every format, in the order --help lists them.

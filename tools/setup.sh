@@ -8,7 +8,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 packages=(g++-mingw-w64-i686-posix wine wine32:i386 cmake make g++ googletest clang-format tmux
   nlohmann-json3-dev libtomlplusplus-dev libcli11-dev libpugixml-dev libyaml-cpp-dev
-  clang-16 libclang-rt-16-dev zip unzip python3 xz-utils
+  clang-16 libclang-rt-16-dev zip unzip python3 xz-utils chromium nodejs
   acl strace)
 
 fail() {
@@ -37,7 +37,14 @@ if ((${#missing[@]})); then
     fail "could not install: ${missing[*]}"
 fi
 
-for tool in i686-w64-mingw32-g++-posix i686-w64-mingw32-gcc-posix wine cmake clang-format tmux; do
+# The gallery's browser test drives chromium from node; Debian's nodejs comes without npm.
+if ! command -v npm >/dev/null; then
+  [[ $(id -u) -eq 0 ]] || fail "npm is missing; run as root, or: apt-get install -y npm"
+  apt-get install -y -qq --no-install-recommends npm >/dev/null || fail "could not install npm"
+fi
+
+for tool in i686-w64-mingw32-g++-posix i686-w64-mingw32-gcc-posix wine cmake clang-format tmux \
+  chromium node npm; do
   command -v "$tool" >/dev/null || fail "$tool is still not on PATH after installing"
 done
 

@@ -1,6 +1,7 @@
 // The companion's figures: one convert from start to exit beside a trivial program that
-// reads the same file (the floor of starting a process and reading), and how fast each
-// format reads in-process. Prints "name: value" lines.
+// reads the same file (the floor of starting a process and reading), how fast each format
+// reads in-process, preview beside show, and the gallery of 600 schemes: its size and the
+// time to write it. Prints "name: value" lines, each budget's floor beside its figure.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -12,10 +13,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "scheme/formats.h"
+#include "scheme/tests/colour_set_samples.h"
 
 using namespace zoreva;
 
@@ -56,6 +59,54 @@ double MedianRunMilliseconds(const std::vector<std::string> &command, int runs) 
 std::string ReadAll(const std::filesystem::path &path) {
   std::ifstream file(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(file), {}};
+}
+
+// preview start to exit beside show on the same file.
+void PreviewFigures(const std::filesystem::path &scheme) {
+  constexpr int kRuns = 41;
+  const double show =
+      MedianRunMilliseconds({ZOREVA_SCHEME_PROGRAM, "show", scheme.string()}, kRuns);
+  const double preview =
+      MedianRunMilliseconds({ZOREVA_SCHEME_PROGRAM, "preview", scheme.string()}, kRuns);
+  std::printf("companion_show_ms: %.3f\n", show);
+  std::printf("companion_preview_ms: %.3f\n", preview);
+  std::printf("companion_preview_to_show_ratio: %.2f (budget 1.50)\n", preview / show);
+}
+
+// The gallery of 600 seeded random schemes written as files in every format that writes,
+// beside the gallery of none: the page's fixed part, its bytes per scheme, the time to write.
+void GalleryFigures() {
+  constexpr int kSchemes = 600, kRuns = 5;
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / "zoreva-gallery-bench";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder / "schemes");
+  std::filesystem::create_directories(folder / "none");
+  std::vector<const SchemeFormat *> writers;
+  for (const SchemeFormat *format : SchemeFormats())
+    if (format->write && !format->extensions.empty() && format->name != "settings")
+      writers.push_back(format);
+  std::mt19937 random(20261218);
+  for (int i = 0; i < kSchemes; ++i) {
+    const SchemeFormat *format = writers[i % writers.size()];
+    const std::string name =
+        "scheme-" + std::to_string(i) + std::string(format->extensions.front());
+    std::ofstream(folder / "schemes" / name, std::ios::binary)
+        << format->write(Scheme{"", RandomColourSet(random), {}});
+  }
+  const std::filesystem::path page = folder / "gallery.html", empty = folder / "empty.html";
+  const double write = MedianRunMilliseconds(
+      {ZOREVA_SCHEME_PROGRAM, "gallery", (folder / "schemes").string(), "-o", page.string()},
+      kRuns);
+  MedianRunMilliseconds(
+      {ZOREVA_SCHEME_PROGRAM, "gallery", (folder / "none").string(), "-o", empty.string()}, 1);
+  const double fixed = static_cast<double>(std::filesystem::file_size(empty));
+  const double perScheme =
+      (static_cast<double>(std::filesystem::file_size(page)) - fixed) / kSchemes;
+  std::printf("gallery_600_schemes_write_ms: %.1f (budget 1000)\n", write);
+  std::printf("gallery_page_fixed_kb: %.1f (budget 200)\n", fixed / 1024);
+  std::printf("gallery_page_bytes_per_scheme: %.0f (budget 1024)\n", perScheme);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
@@ -123,5 +174,7 @@ int main() {
     std::printf("companion_read_%s_mb_per_s: %.1f\n", name.c_str(),
                 reads * static_cast<double>(bytes.size()) / seconds / 1e6);
   }
+  PreviewFigures(fixtures / "kitty" / "reference.conf");
+  GalleryFigures();
   return 0;
 }

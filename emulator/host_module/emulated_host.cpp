@@ -18,8 +18,6 @@ namespace {
 constexpr i32 kPluginFeatureSet = 1;
 constexpr u32 kQueryUnderstood = 1;
 
-constexpr u16 kPluginWindowOpen = 0x8000;
-
 void CopyText(char *buffer, int size, const std::string &text) {
   if (!buffer || size <= 0) return;
   const std::size_t length = std::min(text.size(), static_cast<std::size_t>(size - 1));
@@ -205,11 +203,7 @@ i32 EmulatedHost::ShowMessage(const char *caption, const char *format, va_list a
   if (format) std::vsnprintf(text, sizeof text, format, arguments);
   const std::string title = caption ? caption : "";
   Report(("[message " + MazoviaToUtf8(title) + "]\n" + MazoviaToUtf8(text)).c_str());
-  return RunBox(BoxStyle::kMessage, title, text,
-                "\x05"
-                "Enter\x01 OK")
-             ? 1
-             : 0;
+  return RunBox(BoxStyle::kMessage, title, text, kMessageHint) ? 1 : 0;
 }
 
 u32 EmulatedHost::DateValue(const char *date) { return date ? DateValueOf(date) : hostDate_; }
@@ -240,9 +234,7 @@ i32 EmulatedHost::RunDialog(void *image, void *record, DialogEventFn handler) {
   if (!parsed) {
     const std::string text = "The dialog cannot be shown: its image is malformed\n(" + error + ").";
     Report(("[dialog refused] " + error).c_str());
-    RunBox(BoxStyle::kMessage, "Dialog engine", text,
-           "\x05"
-           "Enter\x01 OK");
+    RunBox(BoxStyle::kMessage, "Dialog engine", text, kMessageHint);
     return -1;
   }
   auto owned = std::make_unique<DialogSession>(
@@ -290,10 +282,7 @@ i32 EmulatedHost::SetDialogFlag(i32 control, u16 flag, i32 on) {
 i32 EmulatedHost::ShowNotice(i32 *answer, const char *text) {
   const std::string shown = text ? text : "";
   Report(("[notice]\n" + MazoviaToUtf8(shown)).c_str());
-  const bool confirmed = RunBox(BoxStyle::kNotice, "VELDRA", shown,
-                                "\x05"
-                                "Enter\x01 OK, do not show again    \x05"
-                                "Esc\x01 show it next time");
+  const bool confirmed = RunBox(BoxStyle::kNotice, "VELDRA", shown, kNoticeHint);
   const i32 chosen = confirmed ? 1 : 0;
   if (answer) *answer = chosen;
   Report(confirmed ? "[notice answered] 1" : "[notice answered] 0");

@@ -1,5 +1,5 @@
 // The machine-level interface between the host module "VELDRA" and the plug-in:
-// integer types, function types, prototypes and ordinals. Shared by the plug-in, the test
+// function types, prototypes and ordinals. Shared by the plug-in, the test
 // host and the host emulator so that all of them speak exactly the same calling shapes.
 #pragma once
 
@@ -8,9 +8,7 @@
 #include <cstdarg>
 #include <cstdint>
 
-using i32 = std::int32_t;
-using u32 = std::uint32_t;
-using u16 = std::uint16_t;
+#include "plugin/hostlink/host_values.h"
 
 // One colour, 0x02BBGGRR in every entry the plug-in composes.
 using PaletteEntry = u32;
@@ -66,21 +64,6 @@ constexpr u16 kOrdinalPluginStart = 30001;
 constexpr u16 kOrdinalPluginStatus = 30008;
 constexpr u16 kOrdinalPluginOptionalA = 30009;
 constexpr u16 kOrdinalPluginOptionalB = 30010;
-
-// PC BIOS key codes: scan code in the high byte, character in the low byte.
-constexpr u16 kKeyF2 = 0x3C00;
-constexpr u16 kKeyF3 = 0x3D00;
-constexpr u16 kKeyF4 = 0x3E00;
-constexpr u16 kKeyF5 = 0x3F00;
-constexpr u16 kKeyF6 = 0x4000;
-constexpr u16 kKeyF7 = 0x4100;
-constexpr u16 kKeyF8 = 0x4200;
-constexpr u16 kKeyF9 = 0x4300;
-constexpr u16 kKeyF10 = 0x4400;
-constexpr u16 kKeyF11 = 0x8500;
-constexpr u16 kKeyF12 = 0x8600;
-constexpr u16 kKeyShiftF11 = 0x8700;
-constexpr u16 kKeyTaken = 0xFFFF;
 
 // The dialog's data record: one value per data control, in the controls' order.
 struct EditorRecordValues {

@@ -1,8 +1,10 @@
 // The "Modyfikacja kolorów" dialog as the host's dialog engine reads it: an 8-byte header,
 // the dialog record and 20 control records, packed little-endian with no gaps.
+#include "plugin/palette/editor_template.h"
+
 #include <string_view>
 
-#include "plugin/palette/palette.h"
+#include "plugin/hostlink/host_values.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "hostfacts/settings_contract.h"
 #include "plugin/hostlink/host_abi.h"
+#include "plugin/palette/editor_template.h"
 
 // Settings store: section, keys and value formats.
 using zoreva::host::kColourKeyPattern;
@@ -30,10 +31,6 @@ void RestoreStartupPalette();
 void LoadLcdPalette();
 
 using zoreva::host::ComposePaletteEntry;
-
-// Editor dialog image.
-constexpr int kEditorTemplateSize = 809;
-extern std::array<unsigned char, kEditorTemplateSize> EditorTemplate;
 
 // Palette editor.
 extern EditorRecordValues EditorRecord;

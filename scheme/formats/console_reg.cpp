@@ -67,9 +67,13 @@ std::string Write(const Scheme &scheme) {
 }  // namespace
 
 const SchemeFormat kConsoleRegFormat = {
-    "console-reg", "Windows console colours as a registry export (ColorTable00..15)",
-    {".reg"},      LooksLike,
-    Read,          Write,
+    "console-reg",
+    "Windows console colours as a registry export (ColorTable00..15)",
+    {".reg"},
+    LooksLike,
+    Read,
+    Write,
+    [](std::string_view bytes) { return RegistryKeyNames(bytes, HoldsColours, KeyName); },
 };
 
 }  // namespace zoreva

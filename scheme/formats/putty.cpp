@@ -157,9 +157,13 @@ std::string Write(const Scheme &scheme) {
 }  // namespace
 
 const SchemeFormat kPuttyFormat = {
-    "putty",  "a saved terminal session as a registry export (Colour0..21)",
-    {".reg"}, LooksLike,
-    Read,     Write,
+    "putty",
+    "a saved terminal session as a registry export (Colour0..21)",
+    {".reg"},
+    LooksLike,
+    Read,
+    Write,
+    [](std::string_view bytes) { return RegistryKeyNames(bytes, HoldsColours, SessionName); },
 };
 
 }  // namespace zoreva

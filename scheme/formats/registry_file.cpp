@@ -173,6 +173,27 @@ Result<RegistryFile> ReadRegistryFile(std::string_view bytes, const std::string 
   return file;
 }
 
+namespace {
+
+std::string KeyName(const RegistryKey &key, std::string (*displayName)(std::string_view)) {
+  const std::size_t slash = key.path.rfind('\\');
+  return displayName(slash == std::string::npos ? std::string_view(key.path)
+                                                : std::string_view(key.path).substr(slash + 1));
+}
+
+}  // namespace
+
+std::vector<std::string> RegistryKeyNames(std::string_view bytes,
+                                          bool (*holdsColours)(const RegistryKey &),
+                                          std::string (*displayName)(std::string_view)) {
+  const Result<RegistryFile> file = ReadRegistryFile(bytes, "");
+  std::vector<std::string> names;
+  if (file.ok())
+    for (const RegistryKey &key : file->keys)
+      if (holdsColours(key)) names.push_back(KeyName(key, displayName));
+  return names;
+}
+
 Result<const RegistryKey *> PickRegistryKey(const RegistryFile &file, const ReadRequest &request,
                                             std::string_view wanted,
                                             bool (*holdsColours)(const RegistryKey &),
@@ -180,11 +201,7 @@ Result<const RegistryKey *> PickRegistryKey(const RegistryFile &file, const Read
   std::vector<const RegistryKey *> candidates;
   for (const RegistryKey &key : file.keys)
     if (holdsColours(key)) candidates.push_back(&key);
-  auto nameOf = [&](const RegistryKey &key) {
-    const std::size_t slash = key.path.rfind('\\');
-    return displayName(slash == std::string::npos ? std::string_view(key.path)
-                                                  : std::string_view(key.path).substr(slash + 1));
-  };
+  auto nameOf = [&](const RegistryKey &key) { return KeyName(key, displayName); };
   std::string list;
   for (const RegistryKey *key : candidates)
     list += (list.empty() ? "\"" : ", \"") + nameOf(*key) + "\"";

@@ -46,6 +46,11 @@ Result<const RegistryKey *> PickRegistryKey(const RegistryFile &file, const Read
                                             bool (*holdsColours)(const RegistryKey &),
                                             std::string (*displayName)(std::string_view lastPart));
 
+// The names PickRegistryKey takes for the keys that hold colours, in the file's order.
+std::vector<std::string> RegistryKeyNames(std::string_view bytes,
+                                          bool (*holdsColours)(const RegistryKey &),
+                                          std::string (*displayName)(std::string_view lastPart));
+
 // The string data of a value ("...", with \\ and \" unescaped), or an error naming it.
 Result<std::string> RegistryString(const RegistryValue &value, const std::string &source);
 // The dword data of a value (dword:0000abcd), or an error naming it.

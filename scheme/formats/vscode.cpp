@@ -64,6 +64,19 @@ std::optional<Rgb> ParseEditorColour(const json &value) {
   return ParseHex(text);
 }
 
+// The themes with blocks of terminal colours, where no colours are set for every theme.
+std::vector<std::string> ThemeNames(std::string_view bytes) {
+  const std::optional<json> root = ParseJsonQuietly(bytes);
+  std::vector<std::string> names;
+  if (!root || !root->is_object() || !root->contains(kCustomizations)) return names;
+  const json &block = (*root)[std::string(kCustomizations)];
+  if (!block.is_object() || HoldsTerminalColours(block)) return names;
+  for (const auto &[key, value] : block.items())
+    if (key.starts_with('[') && key.ends_with(']') && HoldsTerminalColours(value))
+      names.push_back(key.substr(1, key.size() - 2));
+  return names;
+}
+
 // The block to read: the customizations for every theme, or the named theme's block.
 Result<json::json_pointer> PickBlock(const JsonDocument &document, const ReadRequest &request) {
   const json::json_pointer customizations = json::json_pointer() / std::string(kCustomizations);
@@ -155,9 +168,10 @@ std::string Write(const Scheme &scheme) {
 }  // namespace
 
 const SchemeFormat kVscodeFormat = {
-    "vscode",  "an editor's JSON settings with \"workbench.colorCustomizations\" terminal colours",
-    {".json"}, LooksLike,
-    Read,      Write,
+    "vscode",   "an editor's JSON settings with \"workbench.colorCustomizations\" terminal colours",
+    {".json"},  LooksLike,
+    Read,       Write,
+    ThemeNames,
 };
 
 }  // namespace zoreva

@@ -49,6 +49,20 @@ std::string SchemeName(const json &scheme) {
   return name != scheme.end() && name->is_string() ? name->get<std::string>() : std::string();
 }
 
+// The names of the schemes in a list, or in the "schemes" of a whole settings file.
+std::vector<std::string> SchemeNames(std::string_view bytes) {
+  const std::optional<json> root = ParseJsonQuietly(bytes);
+  if (!root) return {};
+  const json *list = root->is_object() && root->contains("schemes") ? &(*root)["schemes"]
+                     : root->is_array()                             ? &*root
+                                                                    : nullptr;
+  std::vector<std::string> names;
+  if (list && list->is_array())
+    for (const json &scheme : *list)
+      if (scheme.is_object()) names.push_back(SchemeName(scheme));
+  return names;
+}
+
 // The scheme to read: the only one, or the one the request names.
 Result<json::json_pointer> PickScheme(const JsonDocument &document, const ReadRequest &request) {
   const json &root = document.value;
@@ -149,6 +163,7 @@ const SchemeFormat kWindowsTerminalFormat = {
     LooksLike,
     Read,
     Write,
+    SchemeNames,
 };
 
 }  // namespace zoreva

@@ -522,6 +522,54 @@ TEST(RegistryFormatsTest, ANameChoosesAmongSeveralKeysWithColours) {
   EXPECT_NE(unknown.error().message.find("no key named \"Home\""), std::string::npos);
 }
 
+// A file of several schemes names each one, and the reader takes every name; a file of one
+// names at most that one.
+TEST(XmlJsonRegistryFormatsTest, FilesOfSeveralSchemesNameEachAndEveryNameReads) {
+  std::string themes;  // two editor themes, each with all 16 terminal colours
+  for (const char *theme : {"Dusk", "Dawn"}) {
+    themes += std::string(themes.empty() ? "" : ",\n") + "\"[" + theme + "]\": {";
+    const char *colours[] = {"Black",       "Red",           "Green",       "Yellow",
+                             "Blue",        "Magenta",       "Cyan",        "White",
+                             "BrightBlack", "BrightRed",     "BrightGreen", "BrightYellow",
+                             "BrightBlue",  "BrightMagenta", "BrightCyan",  "BrightWhite"};
+    for (int i = 0; i < kColourCount; ++i)
+      themes += std::string(i ? ", " : "") + "\"terminal.ansi" + colours[i] + "\": \"#" +
+                (theme[2] == 's' ? "202020" : "e0e0e0") + "\"";
+    themes += "}";
+  }
+  const std::string sessions =
+      PuttyExport(AllPuttyColours()) +
+      "[HKEY_CURRENT_USER\\Software\\SimonTatham\\PuTTY\\Sessions\\Night]\r\n" + AllPuttyColours();
+  const struct {
+    const SchemeFormat *format;
+    std::string bytes;
+    std::vector<std::string> names;
+  } cases[] = {
+      {&kWindowsTerminalFormat,
+       Fixture("windows-terminal/two-schemes.json"),
+       {"Campbell", "Reference"}},
+      {&kWindowsTerminalFormat, Fixture("windows-terminal/reference.json"), {"Reference"}},
+      {&kVscodeFormat, EditorSettings(themes), {"Dawn", "Dusk"}},  // in name order
+      {&kVscodeFormat, Fixture("vscode/reference.json"), {}},
+      {&kConsoleRegFormat,
+       ConsoleExport(AllConsoleColours()) + "[HKEY_CURRENT_USER\\Console\\cmd]\r\n" +
+           AllConsoleColours(),
+       {"Console", "cmd"}},
+      {&kConsoleRegFormat, Fixture("console-reg/reference.reg"), {"Console"}},
+      {&kPuttyFormat, sessions, {"Default Settings", "Night"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.format->name);
+    ASSERT_NE(c.format->schemeNames, nullptr);
+    const std::vector<std::string> names = c.format->schemeNames(c.bytes);
+    EXPECT_EQ(names, c.names);
+    for (const std::string &name : names) {
+      const Result<Scheme> scheme = c.format->read(c.bytes, ReadRequest{"test", name, nullptr});
+      EXPECT_TRUE(scheme.ok()) << name << ": " << scheme.error().Text();
+    }
+  }
+}
+
 }  // namespace
 
 }  // namespace zoreva

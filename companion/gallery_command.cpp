@@ -1,0 +1,243 @@
+// gallery PATH... [-o FILE.html] [--settings FILE] [--min-contrast R]: one HTML page with a
+// card for every scheme in the files and folders given (folders walked), each showing the
+// host's screens in the scheme's colours, its readability and the apply command to copy.
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "common/text.h"
+#include "companion/command.h"
+#include "companion/files.h"
+#include "companion/gallery_page.h"
+#include "companion/host_pairs.h"
+#include "companion/host_pictures.h"
+#include "companion/output.h"
+#include "scheme/formats.h"
+
+namespace zoreva {
+
+namespace {
+
+struct GalleryOptions {
+  std::vector<std::string> paths;
+  std::string output;
+  std::string settings;  // the apply commands name none when empty
+  std::string minContrast = "4.5";
+};
+
+// A file to read, and whether it was found by walking a folder (where files of no scheme
+// format are passed over) rather than named.
+struct Candidate {
+  std::string file;
+  bool walked = false;
+};
+
+std::string Utf8Of(const std::filesystem::path &path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+bool Hidden(const std::filesystem::path &path) {
+  const std::string name = Utf8Of(path.filename());
+  return name.size() > 1 && name[0] == '.';
+}
+
+// The files named, and the files under the folders named, in name order; hidden files and
+// folders are passed over.
+std::vector<Candidate> Candidates(const std::vector<std::string> &paths) {
+  std::vector<Candidate> candidates;
+  for (const std::string &name : paths) {
+    const std::filesystem::path path = PathFromUtf8(name);
+    std::error_code failure;
+    if (!std::filesystem::is_directory(path, failure)) {
+      candidates.push_back({name, false});
+      continue;
+    }
+    std::vector<std::string> found;
+    auto walk = std::filesystem::recursive_directory_iterator(
+        path, std::filesystem::directory_options::skip_permission_denied, failure);
+    for (auto entry = walk; !failure && entry != std::filesystem::end(walk);
+         entry.increment(failure)) {
+      if (Hidden(entry->path())) {
+        if (entry->is_directory(failure)) entry.disable_recursion_pending();
+        continue;
+      }
+      if (entry->is_regular_file(failure)) found.push_back(Utf8Of(entry->path()));
+    }
+    std::sort(found.begin(), found.end());
+    for (std::string &file : found) candidates.push_back({std::move(file), true});
+  }
+  return candidates;
+}
+
+// A word as one argument of a command line: quoted where the shell would split or expand it.
+std::string ShellWord(const std::string &word) {
+  const bool plain = !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) ||
+           std::string_view("_-./:=@%+,").find(c) != std::string_view::npos;
+  });
+  if (plain) return word;
+#ifdef _WIN32
+  return "\"" + word + "\"";
+#else
+  std::string quoted = "'";
+  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+#endif
+}
+
+std::string ApplyCommand(const std::string &file, const std::string &name,
+                         const std::string &settings) {
+  std::error_code failure;
+  const std::filesystem::path absolute = std::filesystem::absolute(PathFromUtf8(file), failure);
+  std::string command = "zoreva-scheme apply " + ShellWord(failure ? file : Utf8Of(absolute));
+  if (!name.empty()) command += " --name " + ShellWord(name);
+  if (!settings.empty()) command += " --settings " + ShellWord(settings);
+  return command;
+}
+
+bool ExtensionOfAnyFormat(const std::string &file) {
+  std::string extension = Utf8Of(PathFromUtf8(file).extension());
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  for (const SchemeFormat *format : SchemeFormats())
+    if (std::find(format->extensions.begin(), format->extensions.end(), extension) !=
+        format->extensions.end())
+      return true;
+  return false;
+}
+
+// "[#########           ] 312/600 files" on standard error, redrawn in place; only once the
+// work has taken long enough for a person to wonder.
+class Progress {
+ public:
+  Progress(Console &console, std::size_t total) : console_(console), total_(total) {}
+  ~Progress() {
+    if (drawn_) console_.err << "\r\x1b[K" << std::flush;
+  }
+  void Step(std::size_t done) {
+    if (!console_.progress) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - start_ < std::chrono::milliseconds(300) ||
+        now - last_ < std::chrono::milliseconds(50))
+      return;
+    last_ = now;
+    constexpr std::size_t kBar = 30;
+    const std::size_t filled = total_ ? done * kBar / total_ : kBar;
+    console_.err << "\r[" << std::string(filled, '#') << std::string(kBar - filled, ' ') << "] "
+                 << done << "/" << total_ << " files" << std::flush;
+    drawn_ = true;
+  }
+
+ private:
+  Console &console_;
+  std::size_t total_;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now(), last_{};
+  bool drawn_ = false;
+};
+
+// Every scheme in the file, each with the name that picks it (empty for a file of one).
+std::vector<std::pair<std::string, Result<Scheme>>> SchemesIn(const SchemeFormat &format,
+                                                              const std::string &file,
+                                                              std::string_view bytes) {
+  std::vector<std::string> names;
+  if (format.schemeNames)
+    for (std::string &name : format.schemeNames(bytes))
+      if (std::find(names.begin(), names.end(), name) == names.end())
+        names.push_back(std::move(name));
+  if (names.size() < 2) names = {""};
+  std::vector<std::pair<std::string, Result<Scheme>>> schemes;
+  for (const std::string &name : names)
+    schemes.emplace_back(name, format.read(bytes, ReadRequest{file, name, nullptr}));
+  return schemes;
+}
+
+Result<GalleryContent> Gather(const GalleryOptions &options, Console &console) {
+  Result<double> threshold =
+      ParseMinimumContrast(options.minContrast, "zoreva-scheme gallery --min-contrast");
+  if (!threshold) return threshold.error();
+  GalleryContent content;
+  content.threshold = *threshold;
+  const std::vector<ColourPairIndices> judged = JudgedPairs(false);
+  const std::vector<Candidate> candidates = Candidates(options.paths);
+  Progress progress(console, candidates.size());
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    progress.Step(i);
+    const std::string &file = candidates[i].file;
+    Result<std::string> bytes = ReadWholeFile(file);
+    if (!bytes) {
+      content.problems.push_back({file, bytes.error().Text()});
+      continue;
+    }
+    Result<const SchemeFormat *> format = DetectSchemeFormat(file, *bytes);
+    if (!format) {
+      if (candidates[i].walked && !ExtensionOfAnyFormat(file))
+        ++content.filesWithoutSchemes;
+      else
+        content.problems.push_back({file, format.error().Text()});
+      continue;
+    }
+    for (auto &[picked, read] : SchemesIn(**format, file, *bytes)) {
+      if (!read) {
+        content.problems.push_back({file, read.error().Text()});
+        continue;
+      }
+      GalleryScheme scheme;
+      scheme.name = read->name.empty() ? Utf8Of(PathFromUtf8(file).stem()) : read->name;
+      scheme.file = file;
+      scheme.lightness = BackgroundLightness(read->set, read->roles.background);
+      scheme.looks.push_back({"ANSI colours", read->set,
+                              JudgeContrast(read->set, judged, *threshold),
+                              ApplyCommand(file, picked, options.settings)});
+      content.schemes.push_back(std::move(scheme));
+    }
+  }
+  progress.Step(candidates.size());
+  // By name, ignoring case, as the page first shows them.
+  std::stable_sort(content.schemes.begin(), content.schemes.end(),
+                   [](const GalleryScheme &a, const GalleryScheme &b) {
+                     return std::ranges::lexicographical_compare(a.name, b.name, {}, LowerAscii,
+                                                                 LowerAscii);
+                   });
+  return content;
+}
+
+Status RunGallery(const GalleryOptions &options, Console &console) {
+  Result<GalleryContent> content = Gather(options, console);
+  if (!content) return content.error();
+  for (const GalleryProblem &problem : content->problems)
+    console.err << problem.message << " (not in the gallery)\n";
+  return WriteOutput(options.output, GalleryPage(*content), console);
+}
+
+void DefineGallery(CLI::App &command, CommandContext &context) {
+  auto options = std::make_shared<GalleryOptions>();
+  command.add_option("PATH", options->paths, "Scheme files, and folders to search for them.")
+      ->required()
+      ->type_name("");
+  AddOutputOption(command, options->output);
+  command
+      .add_option("--settings", options->settings,
+                  "The settings file the page's apply commands name (ZOREVA_SETTINGS when left "
+                  "out; without either the commands name none).")
+      ->type_name("FILE");
+  command
+      .add_option("--min-contrast", options->minContrast,
+                  "The lowest WCAG 2 contrast ratio a judged pair may have, 1..21.")
+      ->type_name("R")
+      ->capture_default_str();
+  command.callback([options, &context] { Finish(context, RunGallery(*options, context.console)); });
+}
+
+}  // namespace
+
+extern const Command kGalleryCommand{
+    "gallery",
+    "Writes one HTML page that shows the host's screens in every scheme found.",
+    DefineGallery,
+    {"zoreva-scheme gallery ~/schemes -o gallery.html",
+     "zoreva-scheme gallery dusk.itermcolors more/ -o gallery.html --settings veldra.ini"}};
+
+}  // namespace zoreva

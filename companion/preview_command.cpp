@@ -1,0 +1,199 @@
+// preview SCHEME | preview --settings FILE [--min-contrast R] [--svg FILE]: the host's own
+// screens (the main screen, the palette editor with a colour selected, a message box, the
+// notice) in the scheme's colours, painted by the host emulator's own drawing code, each
+// with the judged pairs below the threshold that it shows and where the host uses them.
+#include <memory>
+#include <pugixml.hpp>
+#include <sstream>
+
+#include "companion/command.h"
+#include "companion/contrast_text.h"
+#include "companion/files.h"
+#include "companion/host_pairs.h"
+#include "companion/host_pictures.h"
+#include "companion/scheme_input.h"
+#include "companion/settings_colours.h"
+
+namespace zoreva {
+
+namespace {
+
+struct PreviewOptions {
+  SchemeInput scheme;
+  std::string settings;
+  std::string minContrast = "4.5";
+  std::string svg;
+};
+
+// One way of placing the scheme into the host's 16 colours, and what the host shows then.
+struct Look {
+  std::string title;
+  ColourSet set;
+  ContrastReport report;
+};
+
+struct Preview {
+  std::string heading;                      // "Dracula (dracula.json), dark"
+  std::string settingsPath = "veldra.ini";  // what the main screen names
+  std::vector<Look> looks;
+};
+
+std::string ScreenTitle(HostScreen screen) {
+  std::string title(HostScreenName(screen));
+  if (screen == HostScreen::kEditor)
+    title += " (colour " + std::to_string(kEditorSelectedColour) + ", " +
+             std::string(HostColourName(kEditorSelectedColour)) + ", selected)";
+  return title;
+}
+
+std::string Verdict(const ContrastReport &report) {
+  const std::size_t failing = report.Failing().size();
+  int judged = 0;
+  for (const PairContrast &pair : report.pairs) judged += pair.judged;
+  std::ostringstream text;
+  text << failing << " of " << judged << " judged pairs below " << report.threshold;
+  return text.str();
+}
+
+std::string PreviewAsText(const Preview &preview, bool colour) {
+  std::string text = preview.heading + "\n";
+  for (const Look &look : preview.looks) {
+    text += "\n" + look.title + ": " + Verdict(look.report) + "\n";
+    for (HostScreen screen : kHostScreens) {
+      const HostScreenRequest request{screen, PaletteEntriesOf(look.set), preview.settingsPath};
+      text += "\n" + ScreenTitle(screen) + "\n";
+      text += colour ? HostScreenColouredLines(request) : HostScreenText(request);
+      const std::vector<PairContrast> failing =
+          FailingPairsShown(screen, PaintHostScreen(request), look.report);
+      for (const PairContrast &pair : failing) text += "  below here: " + PairLine(pair) + "\n";
+    }
+    const std::vector<PairContrast> failing = look.report.Failing();
+    if (!failing.empty()) text += "\nEvery judged pair below the threshold, worst first:\n";
+    for (const PairContrast &pair : failing) text += "  " + PairLine(pair) + "\n";
+  }
+  return text;
+}
+
+// The four screens of each look in a grid, the verdict and the failing pairs beside them.
+std::string PreviewAsSvg(const Preview &preview) {
+  constexpr int kScreenWidth = 720, kScreenHeight = 450, kGap = 24, kLine = 18;
+  constexpr int kListLeft = 2 * kScreenWidth + 3 * kGap, kListWidth = 620;
+  pugi::xml_document document;
+  pugi::xml_node svg = document.append_child("svg");
+  svg.append_attribute("xmlns") = "http://www.w3.org/2000/svg";
+  svg.append_attribute("font-family") = "DejaVu Sans, Verdana, sans-serif";
+  pugi::xml_node page = svg.append_child("rect");
+  page.append_attribute("width") = "100%";
+  page.append_attribute("height") = "100%";
+  page.append_attribute("fill") = "#f6f6f6";
+  auto text = [&](int x, int y, int size, const std::string &words) {
+    pugi::xml_node node = svg.append_child("text");
+    node.append_attribute("x") = x;
+    node.append_attribute("y") = y;
+    node.append_attribute("font-size") = size;
+    node.append_attribute("fill") = "#202020";
+    node.text() = words.c_str();
+  };
+  int top = kGap + 10;
+  text(kGap, top, 20, preview.heading);
+  for (const Look &look : preview.looks) {
+    top += 2 * kGap;
+    text(kGap, top, 17, look.title + ": " + Verdict(look.report));
+    top += kGap / 2;
+    for (std::size_t i = 0; i < kHostScreens.size(); ++i) {
+      const HostScreen screen = kHostScreens[i];
+      const int x = kGap + static_cast<int>(i % 2) * (kScreenWidth + kGap);
+      const int y = top + static_cast<int>(i / 2) * (kScreenHeight + kGap + kLine);
+      text(x, y + kLine - 4, 14, ScreenTitle(screen));
+      pugi::xml_document picture;
+      const std::string drawn =
+          HostScreenSvg({screen, PaletteEntriesOf(look.set), preview.settingsPath});
+      picture.load_buffer(drawn.data(), drawn.size());
+      pugi::xml_node placed = svg.append_child("g");
+      placed.append_attribute("transform") =
+          ("translate(" + std::to_string(x) + "," + std::to_string(y + kLine) + ")").c_str();
+      placed.append_copy(picture.document_element());
+    }
+    int line = top + kLine;
+    const std::vector<PairContrast> failing = look.report.Failing();
+    text(kListLeft, line, 14,
+         failing.empty() ? "Every judged pair meets the threshold."
+                         : "Judged pairs below the threshold, worst first:");
+    for (const PairContrast &pair : failing) text(kListLeft, line += kLine, 12, PairLine(pair));
+    top += 2 * (kScreenHeight + kGap + kLine);
+  }
+  const int width = kListLeft + kListWidth, height = top + kGap;
+  svg.prepend_attribute("viewBox") =
+      ("0 0 " + std::to_string(width) + " " + std::to_string(height)).c_str();
+  svg.prepend_attribute("height") = height;
+  svg.prepend_attribute("width") = width;
+  std::ostringstream out;
+  document.save(out, "", pugi::format_raw);
+  return out.str() + "\n";
+}
+
+Result<Preview> Prepare(const PreviewOptions &options, Console &console) {
+  if (options.scheme.file.empty() == options.settings.empty())
+    return Error{"zoreva-scheme preview", 0, "give either SCHEME or --settings FILE"};
+  Result<double> threshold =
+      ParseMinimumContrast(options.minContrast, "zoreva-scheme preview --min-contrast");
+  if (!threshold) return threshold.error();
+  Scheme scheme;
+  if (options.settings.empty()) {
+    Result<Scheme> read = ReadScheme(options.scheme, console);
+    if (!read) return read.error();
+    scheme = std::move(*read);
+  } else {
+    Result<ColourSet> set = ReadSettingsColours(options.settings, console);
+    if (!set) return set.error();
+    scheme.set = *set;
+  }
+  const std::vector<ColourPairIndices> judged = JudgedPairs(false);
+  Preview preview;
+  const std::string &file = options.settings.empty() ? options.scheme.file : options.settings;
+  const bool dark = IsDarkLightness(BackgroundLightness(scheme.set, scheme.roles.background));
+  preview.heading = (scheme.name.empty() ? file : scheme.name + " (" + file + ")") + ", " +
+                    (dark ? "dark" : "light");
+  if (!options.settings.empty()) preview.settingsPath = options.settings;
+  preview.looks.push_back(
+      {options.settings.empty() ? "The 16 colours as the host's 16" : "The colours in the settings",
+       scheme.set, JudgeContrast(scheme.set, judged, *threshold)});
+  return preview;
+}
+
+Status RunPreview(const PreviewOptions &options, Console &console) {
+  Result<Preview> preview = Prepare(options, console);
+  if (!preview) return preview.error();
+  if (!options.svg.empty())
+    if (Status written = WriteWholeFile(options.svg, PreviewAsSvg(*preview)); !written)
+      return written;
+  console.out << PreviewAsText(*preview, console.swatches);
+  return Done{};
+}
+
+void DefinePreview(CLI::App &command, CommandContext &context) {
+  auto options = std::make_shared<PreviewOptions>();
+  AddSchemeInputOptions(command, options->scheme, false);
+  AddSettingsInsteadOfScheme(command, options->settings,
+                             "Previews the colours saved in this settings file instead of a "
+                             "scheme's.");
+  command
+      .add_option("--min-contrast", options->minContrast,
+                  "The lowest WCAG 2 contrast ratio a judged pair may have, 1..21.")
+      ->type_name("R")
+      ->capture_default_str();
+  command.add_option("--svg", options->svg, "Also draws the screens into this SVG file.")
+      ->type_name("FILE");
+  command.callback([options, &context] { Finish(context, RunPreview(*options, context.console)); });
+}
+
+}  // namespace
+
+extern const Command kPreviewCommand{
+    "preview",
+    "Shows the host's own screens in a scheme's colours, with the pairs that are hard to read.",
+    DefinePreview,
+    {"zoreva-scheme preview dusk.itermcolors", "zoreva-scheme preview --settings veldra.ini",
+     "zoreva-scheme preview dusk.itermcolors --svg dusk-on-the-host.svg"}};
+
+}  // namespace zoreva

@@ -1,0 +1,181 @@
+// preview and gallery run in-process: the screens with the failing pairs each draws, the
+// picture, what they refuse; the gallery's cards, colours, commands and unread files.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <pugixml.hpp>
+
+#include "companion_run.h"
+#include "scheme/formats.h"
+
+namespace zoreva {
+
+namespace {
+
+// A washed-out scheme: many of the host's pairs are too faint, the dialog's frame among them.
+std::string FaintKittyText() {
+  const char *colours[] = {"#1c1f24", "#8a3b3b", "#3f6b45", "#8c7a3a", "#2b3f6b", "#6b3f66",
+                           "#3f6b6b", "#8f9499", "#5a5f66", "#b0605a", "#6f9a70", "#b8a860",
+                           "#5a70a0", "#9a6f98", "#6f9a9a", "#b4b8bd"};
+  std::string text;
+  for (int i = 0; i < 16; ++i) text += "color" + std::to_string(i) + " " + colours[i] + "\n";
+  return text;
+}
+
+std::string Between(const std::string &text, const std::string &from, const std::string &to) {
+  const std::size_t start = text.find(from);
+  if (start == std::string::npos) return "";
+  const std::size_t end = text.find(to, start + from.size());
+  return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+// A UTF-8 text character by character.
+std::vector<std::string> Characters(const std::string &text) {
+  std::vector<std::string> characters;
+  for (unsigned char byte : text)
+    if ((byte & 0xC0) == 0x80)
+      characters.back() += static_cast<char>(byte);
+    else
+      characters.emplace_back(1, static_cast<char>(byte));
+  return characters;
+}
+
+}  // namespace
+
+TEST(PreviewTest, ShowsEachScreenWithTheFailingPairsOfItsOwnPartsUnderIt) {
+  const std::filesystem::path folder = TestFolder();
+  WriteBytes(folder / "faint.conf", FaintKittyText());
+  const CompanionRun run = RunInProcess({"preview", (folder / "faint.conf").string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.find('\x1b'), std::string::npos);  // no colour without a terminal
+  const std::string main = Between(run.out, "\nmain screen\n", "\npalette editor");
+  const std::string editor = Between(run.out, "\npalette editor", "\nmessage box\n");
+  const std::string message = Between(run.out, "\nmessage box\n", "\nnotice\n");
+  const std::string notice = Between(run.out, "\nnotice\n", "\nEvery judged pair");
+  EXPECT_NE(main.find("VELDRA - text-mode host"), std::string::npos) << run.out;
+  EXPECT_NE(editor.find("Modyfikacja kolorów"), std::string::npos) << run.out;
+  EXPECT_NE(editor.find("below here: 15 white         on  7 light grey"), std::string::npos);
+  EXPECT_NE(message.find("STOP!!!"), std::string::npos);
+  EXPECT_NE(notice.find("Esc show it next time"), std::string::npos);
+  // Under each screen only the uses of its own parts.
+  for (const auto &[screen, foreign] : {std::pair{main, "dialog: frame"},
+                                        {editor, "message box:"},
+                                        {message, "notice box:"},
+                                        {notice, "dialog: frame"}})
+    EXPECT_EQ(screen.find(std::string("below here: ") + foreign), std::string::npos) << screen;
+  // The colours in a terminal: the desktop in the host's colour 1, the ANSI blue.
+  const CompanionRun coloured = RunInProcess({"preview", (folder / "faint.conf").string()}, true);
+  EXPECT_NE(coloured.out.find("\x1b[38;2;180;184;189;48;2;43;63;107m"), std::string::npos);
+}
+
+TEST(PreviewTest, SvgHoldsTheEmulatorsPictureOfEachScreenAndTheFailingPairs) {
+  const std::filesystem::path folder = TestFolder();
+  WriteBytes(folder / "faint.conf", FaintKittyText());
+  const std::string svg = (folder / "preview.svg").string();
+  const CompanionRun run =
+      RunInProcess({"preview", (folder / "faint.conf").string(), "--svg", svg});
+  ASSERT_EQ(run.status, 0) << run.err;
+  pugi::xml_document document;
+  ASSERT_TRUE(document.load_file(svg.c_str())) << ReadBytes(svg);
+  const pugi::xml_node root = document.child("svg");
+  int screens = 0;
+  std::string words;
+  for (pugi::xml_node placed : root.children("g")) screens += bool(placed.child("svg"));
+  for (pugi::xml_node text : root.children("text")) words += std::string(text.text().get()) + "\n";
+  EXPECT_EQ(screens, 4);
+  EXPECT_NE(words.find("dialog: frame"), std::string::npos) << words;
+  EXPECT_NE(ReadBytes(svg).find("fill=\"#2B3F6B\""), std::string::npos);  // the desktop
+}
+
+TEST(PreviewTest, RefusesWhatItCannotShowWithStatusTwo) {
+  const std::filesystem::path folder = TestFolder();
+  WriteBytes(folder / "faint.conf", FaintKittyText());
+  const std::string scheme = (folder / "faint.conf").string();
+  const struct {
+    std::vector<std::string> arguments;
+    std::string error;
+  } cases[] = {
+      {{"preview"}, "give either SCHEME or --settings FILE"},
+      {{"preview", scheme, "--min-contrast", "30"}, "--min-contrast"},
+      {{"preview", (folder / "none.conf").string()}, "no such file"},
+      {{"preview", scheme, "--svg", (folder / "no" / "p.svg").string()}, "does not exist"},
+  };
+  for (const auto &c : cases) {
+    const CompanionRun run = RunInProcess(c.arguments);
+    EXPECT_EQ(run.status, 2) << c.arguments.back();
+    EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+  }
+}
+
+TEST(GalleryTest, OneCardPerSchemeWithItsColoursAndCommandAndTheUnreadFilesNamed) {
+  if (!FindSchemeFormat("windows-terminal")) GTEST_SKIP() << "windows-terminal is not built in";
+  const std::filesystem::path folder = TestFolder(), schemes = folder / "schemes";
+  std::filesystem::create_directories(schemes / "deeper");
+  std::filesystem::create_directories(schemes / ".git");
+  WriteBytes(schemes / "it's faint.conf", FaintKittyText());
+  WriteBytes(schemes / "deeper" / "reference.conf", ReferenceKittyText());
+  WriteBytes(schemes / ".git" / "hidden.conf", ReferenceKittyText());
+  WriteBytes(schemes / "broken.json", "{\"name\": ");
+  WriteBytes(schemes / "README.md", "# not a scheme\n");
+  std::string pair = "[";  // a file of two schemes
+  for (const char *name : {"Two Of", "One Of"}) {
+    pair += std::string(pair.size() > 1 ? ", " : "") + "{\"name\": \"" + name + "\"";
+    for (const char *key : {"black", "red", "green", "yellow", "blue", "purple", "cyan", "white",
+                            "brightBlack", "brightRed", "brightGreen", "brightYellow", "brightBlue",
+                            "brightPurple", "brightCyan", "brightWhite"})
+      pair +=
+          std::string(", \"") + key + "\": \"" + (name[0] == 'T' ? "#222222" : "#dddddd") + "\"";
+    pair += "}";
+  }
+  WriteBytes(schemes / "pair.json", pair + "]");
+  const std::string page = (folder / "gallery.html").string();
+  const CompanionRun run =
+      RunInProcess({"gallery", schemes.string(), (folder / "missing.conf").string(), "-o", page});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("broken.json"), std::string::npos) << run.err;
+
+  const std::string html = ReadBytes(page);
+  for (const char *outside : {"src=", "href=", "url(", "@import"})
+    EXPECT_EQ(html.find(outside), std::string::npos) << outside;
+  const nlohmann::json data =
+      nlohmann::json::parse(Between(html, "application/json\">", "</script>")
+                                .substr(std::string("application/json\">").size()));
+  ASSERT_EQ(data["schemes"].size(), 4u);
+  const nlohmann::json &faint = data["schemes"][0], &reference = data["schemes"][2];
+  // One card for each scheme of the file of two, each command picking its own.
+  for (const auto &[card, name, colour] :
+       {std::tuple{1, "One Of", "dddddd"}, std::tuple{3, "Two Of", "222222"}}) {
+    EXPECT_EQ(data["schemes"][card]["name"], name);
+    EXPECT_EQ(data["schemes"][card]["looks"][0]["apply"],
+              "zoreva-scheme apply " + (schemes / "pair.json").string() + " --name '" + name + "'");
+    EXPECT_EQ(data["schemes"][card]["looks"][0]["colours"].get<std::string>().substr(0, 6), colour);
+  }
+  EXPECT_EQ(faint["name"], "it's faint");
+  EXPECT_EQ(reference["file"], (schemes / "deeper" / "reference.conf").string());
+  EXPECT_EQ(faint["looks"][0]["apply"],
+            "zoreva-scheme apply '" + schemes.string() + "/it'\\''s faint.conf'");
+  // Colours in host order: the ANSI blue (#2b3f6b) is the host's colour 1.
+  EXPECT_EQ(faint["looks"][0]["colours"].get<std::string>().substr(6, 6), "2b3f6b");
+  EXPECT_GT(faint["looks"][0]["failing"], reference["looks"][0]["failing"]);
+  // The editor as the page draws it: the description with the look's own cells, which hold
+  // the selected colour's components.
+  std::vector<std::string> editor = Characters(data["screens"][1]["text"]);
+  ASSERT_EQ(editor.size(), 2000u);
+  for (const nlohmann::json &run : faint["looks"][0]["cells"]) {
+    ASSERT_EQ(run[0], 1);
+    const std::vector<std::string> text = Characters(run[2]);
+    std::copy(text.begin(), text.end(), editor.begin() + run[1].get<std::size_t>());
+  }
+  std::string drawn;
+  for (const std::string &character : editor) drawn += character;
+  for (const char *field : {"    43 ", "    63 ", "   107 "})
+    EXPECT_NE(drawn.find(field), std::string::npos) << field;
+  ASSERT_EQ(data["problems"].size(), 2u);
+  EXPECT_EQ(data["problems"][0]["file"], (schemes / "broken.json").string());
+  EXPECT_EQ(data["problems"][1]["file"], (folder / "missing.conf").string());
+  EXPECT_EQ(data["filesWithoutSchemes"], 1);  // README.md; the hidden folder is not walked
+  ASSERT_EQ(data["screens"].size(), 2u);
+  EXPECT_EQ(data["screens"][1]["ink"].get<std::string>().size(), 4000u);
+}
+
+}  // namespace zoreva

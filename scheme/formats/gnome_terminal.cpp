@@ -1,0 +1,259 @@
+// GNOME Terminal's profiles in the form `dconf dump` writes and `dconf load` reads: a key
+// file whose values are GVariant texts, one section per profile ("[/]" when the profile's own
+// path was dumped, "[:<id>]" when the list of profiles was). A profile's colours are
+// palette=['#rrggbb', ...] (the 16), background-color, foreground-color,
+// cursor-background-color, cursor-foreground-color, highlight-background-color and
+// highlight-foreground-color (the selection); visible-name names it. Colours are as GTK takes
+// them ("#rrggbb", "rgb(r,g,b)", ...). With several profiles, --name picks one.
+#include <string>
+
+#include "common/text.h"
+#include "scheme/formats/colour_collector.h"
+#include "scheme/formats/colour_texts.h"
+#include "scheme/formats/format_list.h"
+#include "scheme/formats/ini_lines.h"
+
+namespace zoreva {
+
+namespace {
+
+struct RoleKey {
+  std::string_view key;
+  std::optional<Rgb> SchemeRoles::*role;
+};
+constexpr RoleKey kRoleKeys[] = {
+    {"background-color", &SchemeRoles::background},
+    {"foreground-color", &SchemeRoles::foreground},
+    {"cursor-background-color", &SchemeRoles::cursor},
+    {"cursor-foreground-color", &SchemeRoles::cursorText},
+    {"highlight-background-color", &SchemeRoles::selectionBackground},
+    {"highlight-foreground-color", &SchemeRoles::selectionForeground},
+};
+
+// A GVariant text being read: strings in single or double quotes with backslash escapes,
+// arrays in brackets, an optional "@as" type before an array.
+class VariantText {
+ public:
+  explicit VariantText(std::string_view text) : text_(text) {}
+
+  std::optional<std::string> String() {
+    SkipBlanks();
+    if (text_.empty() || (text_.front() != '\'' && text_.front() != '"')) return std::nullopt;
+    const char quote = text_.front();
+    text_.remove_prefix(1);
+    std::string value;
+    while (!text_.empty() && text_.front() != quote) {
+      if (text_.front() == '\\') {
+        text_.remove_prefix(1);
+        if (text_.empty()) return std::nullopt;
+      }
+      value += text_.front();
+      text_.remove_prefix(1);
+    }
+    if (text_.empty()) return std::nullopt;
+    text_.remove_prefix(1);
+    return value;
+  }
+
+  // The strings of an array of strings.
+  std::optional<std::vector<std::string>> Strings() {
+    SkipBlanks();
+    if (text_.starts_with("@as")) text_.remove_prefix(3);
+    if (!Take('[')) return std::nullopt;
+    std::vector<std::string> items;
+    if (Take(']')) return items;
+    do {
+      std::optional<std::string> item = String();
+      if (!item) return std::nullopt;
+      items.push_back(std::move(*item));
+    } while (Take(','));
+    if (!Take(']')) return std::nullopt;
+    return items;
+  }
+
+  bool AtEnd() {
+    SkipBlanks();
+    return text_.empty();
+  }
+
+ private:
+  void SkipBlanks() {
+    while (!text_.empty() && IsBlank(text_.front())) text_.remove_prefix(1);
+  }
+  bool Take(char c) {
+    SkipBlanks();
+    if (text_.empty() || text_.front() != c) return false;
+    text_.remove_prefix(1);
+    return true;
+  }
+  std::string_view text_;
+};
+
+std::optional<std::string> WholeString(std::string_view value) {
+  VariantText text(value);
+  std::optional<std::string> string = text.String();
+  if (!string || !text.AtEnd()) return std::nullopt;
+  return string;
+}
+
+std::optional<std::vector<std::string>> WholeStrings(std::string_view value) {
+  VariantText text(value);
+  std::optional<std::vector<std::string>> strings = text.Strings();
+  if (!strings || !text.AtEnd()) return std::nullopt;
+  return strings;
+}
+
+bool LooksLikeGnomeTerminal(std::string_view bytes) {
+  if (bytes.find("palette=") == std::string_view::npos) return false;
+  const Result<std::vector<IniEntry>> entries = ReadIniEntries(bytes, "");
+  if (!entries) return false;
+  for (const IniEntry &entry : *entries)
+    if (!entry.section.empty() && entry.key == "palette" && WholeStrings(entry.value)) return true;
+  return false;
+}
+
+struct Profile {
+  std::string_view section;
+  std::string name;
+  std::vector<const IniEntry *> entries;
+};
+
+// The profile to read: the only one with a palette, or the one --name names.
+Result<const Profile *> ChooseProfile(const std::vector<Profile> &profiles,
+                                      const ReadRequest &request) {
+  std::vector<const Profile *> withPalette;
+  for (const Profile &profile : profiles)
+    for (const IniEntry *entry : profile.entries)
+      if (entry->key == "palette") {
+        withPalette.push_back(&profile);
+        break;
+      }
+  if (withPalette.empty()) return Error{request.source, 0, "no profile with a palette= entry"};
+  std::string names;
+  for (const Profile *profile : withPalette) {
+    const std::string shown = profile->name.empty() ? "[" + std::string(profile->section) + "]"
+                                                    : "\"" + profile->name + "\"";
+    names += (names.empty() ? "" : ", ") + shown;
+    if (!request.schemeName.empty() &&
+        (profile->name == request.schemeName || profile->section == request.schemeName))
+      return profile;
+  }
+  if (!request.schemeName.empty())
+    return Error{request.source, 0,
+                 "no profile named \"" + request.schemeName + "\"; the file holds " + names};
+  if (withPalette.size() > 1)
+    return Error{request.source, 0,
+                 "the file holds " + std::to_string(withPalette.size()) + " profiles (" + names +
+                     "); pick one with --name"};
+  return withPalette.front();
+}
+
+Error NotAColour(const std::string &source, int line, std::string_view key,
+                 std::string_view value) {
+  return Error{source, line,
+               std::string(key) + ": \"" + std::string(value) +
+                   "\" is not a colour (#rrggbb, #rrrrggggbbbb or rgb(r,g,b))"};
+}
+
+Result<Scheme> ReadGnomeTerminal(std::string_view bytes, const ReadRequest &request) {
+  const Result<std::vector<IniEntry>> entries = ReadIniEntries(bytes, request.source);
+  if (!entries) return entries.error();
+  std::vector<Profile> profiles;
+  for (const IniEntry &entry : *entries) {
+    if (profiles.empty() || profiles.back().section != entry.section)
+      profiles.push_back({entry.section, {}, {}});
+    profiles.back().entries.push_back(&entry);
+    if (entry.key == "visible-name")
+      if (const std::optional<std::string> name = WholeString(entry.value))
+        profiles.back().name = CleanSchemeName(*name);
+  }
+  const Result<const Profile *> chosen = ChooseProfile(profiles, request);
+  if (!chosen) return chosen.error();
+
+  ColourCollector colours(request.source, [](int ansi) {
+    return "palette[" + std::to_string(ansi) + "] (" + std::string(AnsiColourName(ansi)) + ")";
+  });
+  Scheme scheme;
+  scheme.name = (*chosen)->name;
+  for (const IniEntry *entry : (*chosen)->entries) {
+    for (const RoleKey &role : kRoleKeys) {
+      if (entry->key != role.key) continue;
+      const std::optional<std::string> text = WholeString(entry->value);
+      const std::optional<Rgb> colour = text ? ParseGtkColour(*text) : std::nullopt;
+      if (!colour)
+        return NotAColour(request.source, entry->line, entry->key, text ? *text : entry->value);
+      scheme.roles.*role.role = colour;
+    }
+    if (entry->key != "palette") continue;
+    const std::optional<std::vector<std::string>> palette = WholeStrings(entry->value);
+    if (!palette)
+      return Error{request.source, entry->line,
+                   "palette is not a list of quoted colours ['#rrggbb', ...]"};
+    if (palette->size() != kColourCount)
+      return Error{request.source, entry->line,
+                   "palette holds " + std::to_string(palette->size()) + " colours; 16 expected"};
+    for (int index = 0; index < kColourCount; ++index) {
+      const std::optional<Rgb> colour = ParseGtkColour((*palette)[index]);
+      if (!colour)
+        return NotAColour(request.source, entry->line, "palette[" + std::to_string(index) + "]",
+                          (*palette)[index]);
+      if (Status added = colours.Add(index, *colour, entry->line); !added) return added.error();
+    }
+  }
+  Result<ColourSet> set = colours.FinishAnsi();
+  if (!set) return set.error();
+  scheme.set = *set;
+  return scheme;
+}
+
+std::string Quoted(std::string_view text) {
+  std::string quoted = "'";
+  for (char c : text) {
+    if (c == '\'' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  return quoted + "'";
+}
+
+// A profile as `dconf dump` of its own path writes it: keys in sorted order under "[/]", with
+// the switches that make the terminal use these colours rather than the desktop theme's.
+std::string WriteGnomeTerminal(const Scheme &scheme) {
+  const std::array<Rgb, kColourCount> ansi = ToAnsiOrder(scheme.set);
+  const SchemeRoles &roles = scheme.roles;
+  const auto colour = [](std::optional<Rgb> c) { return Quoted(ToHex(*c)); };
+  std::string text = "[/]\n";
+  text += "background-color=" + colour(roles.background.value_or(ansi[0])) + "\n";
+  text += "bold-color-same-as-fg=true\n";
+  if (roles.cursor || roles.cursorText) {
+    text += "cursor-background-color=" + colour(roles.cursor.value_or(ansi[7])) + "\n";
+    text += "cursor-colors-set=true\n";
+    text += "cursor-foreground-color=" + colour(roles.cursorText.value_or(ansi[0])) + "\n";
+  }
+  text += "foreground-color=" + colour(roles.foreground.value_or(ansi[7])) + "\n";
+  if (roles.selectionBackground || roles.selectionForeground) {
+    text +=
+        "highlight-background-color=" + colour(roles.selectionBackground.value_or(ansi[7])) + "\n";
+    text += "highlight-colors-set=true\n";
+    text +=
+        "highlight-foreground-color=" + colour(roles.selectionForeground.value_or(ansi[0])) + "\n";
+  }
+  text += "palette=[";
+  for (int i = 0; i < kColourCount; ++i) text += (i ? ", " : "") + Quoted(ToHex(ansi[i]));
+  text += "]\n";
+  text += "use-theme-colors=false\n";
+  if (!scheme.name.empty()) text += "visible-name=" + Quoted(CleanSchemeName(scheme.name)) + "\n";
+  return text;
+}
+
+}  // namespace
+
+const SchemeFormat kGnomeTerminalFormat{
+    "gnome-terminal",
+    "GNOME Terminal profile as dconf dump writes it: palette=['#rrggbb', ...] (.dconf)",
+    {".dconf"},
+    LooksLikeGnomeTerminal,
+    ReadGnomeTerminal,
+    WriteGnomeTerminal,
+};
+
+}  // namespace zoreva

@@ -1,0 +1,117 @@
+// KDE's terminal colour schemes (.colorscheme): a key file with a section per colour,
+// [Color0] .. [Color7] for the normal ones, [Color0Intense] .. [Color7Intense] for the bright
+// ones, [Background] and [Foreground], each holding "Color=r,g,b" (KDE also takes "#rrggbb");
+// the Faint variants and the other keys of a section (Bold, Transparency, MaxRandomHue ...)
+// play no part here. [General] Description= names the scheme.
+#include <string>
+
+#include "scheme/formats/colour_collector.h"
+#include "scheme/formats/colour_texts.h"
+#include "scheme/formats/format_list.h"
+#include "scheme/formats/ini_lines.h"
+#include "scheme/formats/text_lines.h"
+
+namespace zoreva {
+
+namespace {
+
+std::string SectionOfAnsi(int ansi) {
+  return "Color" + std::to_string(ansi % 8) + (ansi >= 8 ? "Intense" : "");
+}
+
+// The ANSI index a section holds, or -1.
+int AnsiOfSection(std::string_view section) {
+  if (section.size() < 6 || !section.starts_with("Color") || section[5] < '0' || section[5] > '7')
+    return -1;
+  const std::string_view rest = section.substr(6);
+  if (rest.empty()) return section[5] - '0';
+  if (rest == "Intense") return section[5] - '0' + 8;
+  return -1;
+}
+
+bool LooksLikeKonsole(std::string_view bytes) {
+  return HasIniSection(bytes, "Color0") || HasIniSection(bytes, "Color0Intense");
+}
+
+Result<Scheme> ReadKonsole(std::string_view bytes, const ReadRequest &request) {
+  const Result<std::vector<IniEntry>> entries = ReadIniEntries(bytes, request.source);
+  if (!entries) return entries.error();
+  ColourCollector colours(request.source, [](int ansi) {
+    return "[" + SectionOfAnsi(ansi) + "] (" + std::string(AnsiColourName(ansi)) + ")";
+  });
+  Scheme scheme;
+  for (const IniEntry &entry : *entries) {
+    if (entry.section == "General" && entry.key == "Description") {
+      scheme.name = CleanSchemeName(entry.value);
+      continue;
+    }
+    if (entry.key != "Color") continue;
+    const int ansi = AnsiOfSection(entry.section);
+    std::optional<Rgb> *role = entry.section == "Background"   ? &scheme.roles.background
+                               : entry.section == "Foreground" ? &scheme.roles.foreground
+                                                               : nullptr;
+    if (ansi < 0 && !role) continue;
+    std::optional<Rgb> colour = ParseDecimalTriple(entry.value);
+    if (!colour && entry.value.starts_with('#')) colour = ParseHex(entry.value);
+    if (!colour)
+      return Error{request.source, entry.line,
+                   "[" + std::string(entry.section) + "] Color: \"" + std::string(entry.value) +
+                       "\" is not a colour \"r,g,b\" (each 0 to 255) or \"#rrggbb\""};
+    if (role) {
+      *role = colour;
+    } else if (Status added = colours.Add(ansi, *colour, entry.line); !added) {
+      return added.error();
+    }
+  }
+  Result<ColourSet> set = colours.FinishAnsi();
+  if (!set) return set.error();
+  scheme.set = *set;
+  return scheme;
+}
+
+// A faint colour a third of the way towards the background, as KDE's own schemes have them.
+Rgb Faint(Rgb colour, Rgb background) {
+  const auto mix = [](std::uint8_t c, std::uint8_t b) {
+    return static_cast<std::uint8_t>((2 * c + b + 1) / 3);
+  };
+  return {mix(colour.red, background.red), mix(colour.green, background.green),
+          mix(colour.blue, background.blue)};
+}
+
+// The sections in the sorted order KDE writes them; the background and foreground default to
+// the scheme's black and white.
+std::string WriteKonsole(const Scheme &scheme) {
+  const std::array<Rgb, kColourCount> ansi = ToAnsiOrder(scheme.set);
+  const Rgb background = scheme.roles.background.value_or(ansi[0]);
+  const Rgb foreground = scheme.roles.foreground.value_or(ansi[7]);
+  std::string text;
+  const auto section = [&](std::string_view name, Rgb colour) {
+    text += "[" + std::string(name) + "]\nColor=" + ToDecimalTriple(colour) + "\n\n";
+  };
+  section("Background", background);
+  section("BackgroundFaint", background);
+  section("BackgroundIntense", background);
+  for (int index = 0; index < 8; ++index) {
+    const std::string name = "Color" + std::to_string(index);
+    section(name, ansi[index]);
+    section(name + "Faint", Faint(ansi[index], background));
+    section(name + "Intense", ansi[index + 8]);
+  }
+  section("Foreground", foreground);
+  section("ForegroundFaint", Faint(foreground, background));
+  section("ForegroundIntense", foreground);
+  text += "[General]\n";
+  if (!scheme.name.empty()) text += "Description=" + CleanSchemeName(scheme.name) + "\n";
+  text += "Opacity=1\n";
+  return text;
+}
+
+}  // namespace
+
+const SchemeFormat kKonsoleFormat{
+    "konsole",        "KDE terminal colour scheme: [Color0] Color=r,g,b sections (.colorscheme)",
+    {".colorscheme"}, LooksLikeKonsole,
+    ReadKonsole,      WriteKonsole,
+};
+
+}  // namespace zoreva

@@ -1,0 +1,108 @@
+// mintty's settings (.minttyrc, and the theme files of its themes folder): "Key=value" lines
+// without sections, "#" comments, keys in any case. The colours are Black, Red, Green,
+// Yellow, Blue, Magenta, Cyan, White and BoldBlack .. BoldWhite for the bright ones, and
+// ForegroundColour, BackgroundColour, CursorColour, HighlightBackgroundColour and
+// HighlightForegroundColour (the selection), each "r,g,b" or "#rrggbb".
+#include <string>
+
+#include "common/text.h"
+#include "scheme/formats/colour_collector.h"
+#include "scheme/formats/colour_texts.h"
+#include "scheme/formats/format_list.h"
+#include "scheme/formats/ini_lines.h"
+
+namespace zoreva {
+
+namespace {
+
+constexpr IniSyntax kSyntax{"#", false, false};
+
+constexpr std::string_view kColourNames[8] = {"Black", "Red",     "Green", "Yellow",
+                                              "Blue",  "Magenta", "Cyan",  "White"};
+
+struct RoleKey {
+  std::string_view key;
+  std::optional<Rgb> SchemeRoles::*role;
+};
+constexpr RoleKey kRoleKeys[] = {
+    {"ForegroundColour", &SchemeRoles::foreground},
+    {"BackgroundColour", &SchemeRoles::background},
+    {"CursorColour", &SchemeRoles::cursor},
+    {"HighlightBackgroundColour", &SchemeRoles::selectionBackground},
+    {"HighlightForegroundColour", &SchemeRoles::selectionForeground},
+};
+
+std::string KeyOfAnsi(int ansi) {
+  return (ansi < 8 ? "" : "Bold") + std::string(kColourNames[ansi % 8]);
+}
+
+int AnsiOfKey(std::string_view key) {
+  const bool bold = StartsInAnyCase(key, "Bold");
+  if (bold) key.remove_prefix(4);
+  for (int index = 0; index < 8; ++index)
+    if (SameInAnyCase(key, kColourNames[index])) return index + (bold ? 8 : 0);
+  return -1;
+}
+
+std::optional<Rgb> MinttyColour(std::string_view text) {
+  return text.starts_with('#') ? ParseHex(text) : ParseDecimalTriple(text);
+}
+
+bool LooksLikeMintty(std::string_view bytes) {
+  const Result<std::vector<IniEntry>> entries = ReadIniEntries(bytes, "", kSyntax);
+  if (!entries) return false;
+  for (const IniEntry &entry : *entries)
+    if (AnsiOfKey(entry.key) >= 0 && MinttyColour(entry.value)) return true;
+  return false;
+}
+
+Result<Scheme> ReadMintty(std::string_view bytes, const ReadRequest &request) {
+  const Result<std::vector<IniEntry>> entries = ReadIniEntries(bytes, request.source, kSyntax);
+  if (!entries) return entries.error();
+  ColourCollector colours(request.source, [](int ansi) {
+    return KeyOfAnsi(ansi) + " (" + std::string(AnsiColourName(ansi)) + ")";
+  });
+  Scheme scheme;
+  for (const IniEntry &entry : *entries) {
+    const RoleKey *role = nullptr;
+    for (const RoleKey &candidate : kRoleKeys)
+      if (SameInAnyCase(entry.key, candidate.key)) role = &candidate;
+    const int ansi = AnsiOfKey(entry.key);
+    if (!role && ansi < 0) continue;
+    const std::optional<Rgb> colour = MinttyColour(entry.value);
+    if (!colour)
+      return Error{request.source, entry.line,
+                   std::string(entry.key) + ": \"" + std::string(entry.value) +
+                       "\" is not a colour \"r,g,b\" (each 0 to 255) or \"#rrggbb\""};
+    if (role) {
+      scheme.roles.*role->role = colour;
+    } else if (Status added = colours.Add(ansi, *colour, entry.line); !added) {
+      return added.error();
+    }
+  }
+  Result<ColourSet> set = colours.FinishAnsi();
+  if (!set) return set.error();
+  scheme.set = *set;
+  return scheme;
+}
+
+std::string WriteMintty(const Scheme &scheme) {
+  const std::array<Rgb, kColourCount> ansi = ToAnsiOrder(scheme.set);
+  std::string text;  // the format has no place for the scheme's name
+  for (const RoleKey &role : kRoleKeys)
+    if (const std::optional<Rgb> colour = scheme.roles.*role.role)
+      text += std::string(role.key) + "=" + ToDecimalTriple(*colour) + "\n";
+  for (int i = 0; i < kColourCount; ++i)
+    text += KeyOfAnsi(i) + "=" + ToDecimalTriple(ansi[i]) + "\n";
+  return text;
+}
+
+}  // namespace
+
+const SchemeFormat kMinttyFormat{
+    "mintty",      "mintty: Black=r,g,b and BoldBlack=r,g,b lines (.minttyrc, themes)",
+    {".minttyrc"}, LooksLikeMintty,
+    ReadMintty,    WriteMintty,
+};
+
+}  // namespace zoreva

@@ -1,0 +1,234 @@
+// Terminator's configuration (~/.config/terminator/config, and the profile snippets that
+// scheme collections publish): nested sections "[profiles]" > "[[name]]", "key = value" lines
+// with values in quotes or bare, "#" comments, also after a value. A profile's colours are
+// palette = "#rrggbb:#rrggbb:..." (the 16), background_color, foreground_color and
+// cursor_color (cursor_bg_color and cursor_fg_color in newer releases). A key given twice in
+// one section is refused, as the configuration library Terminator reads it with refuses it.
+// With several profiles that have a palette, --name picks one.
+#include <string>
+
+#include "scheme/formats/colour_collector.h"
+#include "scheme/formats/colour_texts.h"
+#include "scheme/formats/format_list.h"
+#include "scheme/formats/text_lines.h"
+
+namespace zoreva {
+
+namespace {
+
+struct RoleKey {
+  std::string_view key;
+  std::optional<Rgb> SchemeRoles::*role;
+};
+constexpr RoleKey kRoleKeys[] = {
+    {"background_color", &SchemeRoles::background}, {"foreground_color", &SchemeRoles::foreground},
+    {"cursor_color", &SchemeRoles::cursor},         {"cursor_bg_color", &SchemeRoles::cursor},
+    {"cursor_fg_color", &SchemeRoles::cursorText},
+};
+
+struct Setting {
+  int line;
+  std::string key, value;
+};
+
+struct Profile {
+  int line;
+  std::string name;
+  std::vector<Setting> settings;
+};
+
+// The value of "key = value": the text in quotes, or up to a "#" comment.
+Result<std::string> SettingValue(std::string_view text, const std::string &source, int line) {
+  if (text.empty() || (text.front() != '"' && text.front() != '\'')) {
+    const std::size_t comment = text.find('#');
+    return std::string(TrimBlanks(text.substr(0, comment)));
+  }
+  const char quote = text.front();
+  const std::size_t close = text.find(quote, 1);
+  if (close == std::string_view::npos)
+    return Error{source, line, "a value with no closing " + std::string(1, quote)};
+  const std::string_view rest = TrimBlanks(text.substr(close + 1));
+  if (!rest.empty() && rest.front() != '#')
+    return Error{source, line,
+                 "\"" + std::string(rest) + "\" after a quoted value, where only a comment may be"};
+  return std::string(text.substr(1, close - 1));
+}
+
+// The profiles: the [[name]] sections inside [profiles], or at the top of a snippet that has
+// no [profiles] header. Sections elsewhere ([[default]] of [layouts] ...) are passed over.
+Result<std::vector<Profile>> ReadProfiles(std::string_view bytes, const std::string &source) {
+  std::vector<Profile> profiles;
+  std::string top;  // the [section] around the current one
+  bool inProfile = false;
+  for (const TextLine &line : TrimmedLines(bytes)) {
+    const std::string_view text = line.text;
+    if (text.empty() || text.front() == '#') continue;
+    if (text.front() == '[') {
+      std::size_t depth = 0;
+      while (depth < text.size() && text[depth] == '[') ++depth;
+      const std::size_t close = text.find(']', depth);
+      const bool matched = close != std::string_view::npos &&
+                           text.substr(close).starts_with(std::string(depth, ']'));
+      const std::string_view after = matched ? TrimBlanks(text.substr(close + depth)) : "";
+      if (!matched || (!after.empty() && after.front() != '#'))
+        return Error{source, line.number,
+                     "a section header whose brackets do not match: \"" + std::string(text) + "\""};
+      const std::string name(TrimBlanks(text.substr(depth, close - depth)));
+      if (depth == 1) top = name;
+      inProfile = depth == 2 && (top == "profiles" || top.empty());
+      if (inProfile) {
+        for (const Profile &earlier : profiles)
+          if (earlier.name == name)
+            return Error{source, line.number,
+                         "the profile [[" + name + "]] is given twice (also on line " +
+                             std::to_string(earlier.line) + ")"};
+        profiles.push_back({line.number, name, {}});
+      }
+      continue;
+    }
+    const std::size_t equals = text.find('=');
+    if (equals == std::string_view::npos || TrimBlanks(text.substr(0, equals)).empty())
+      return Error{source, line.number,
+                   "expected \"key = value\" or a [section], not \"" + std::string(text) + "\""};
+    if (!inProfile) continue;
+    const std::string key(TrimBlanks(text.substr(0, equals)));
+    Result<std::string> value =
+        SettingValue(TrimBlanks(text.substr(equals + 1)), source, line.number);
+    if (!value) return value.error();
+    for (const Setting &earlier : profiles.back().settings)
+      if (earlier.key == key)
+        return Error{source, line.number,
+                     key + " is given twice in [[" + profiles.back().name + "]] (also on line " +
+                         std::to_string(earlier.line) + ")"};
+    profiles.back().settings.push_back({line.number, key, std::move(*value)});
+  }
+  return profiles;
+}
+
+const Setting *Palette(const Profile &profile) {
+  for (const Setting &setting : profile.settings)
+    if (setting.key == "palette") return &setting;
+  return nullptr;
+}
+
+std::string ProfileName(const Profile &profile) {
+  return profile.name == "default" ? "" : CleanSchemeName(profile.name);
+}
+
+bool LooksLikeTerminator(std::string_view bytes) {
+  if (bytes.find("[[") == std::string_view::npos || bytes.find("palette") == std::string_view::npos)
+    return false;
+  const Result<std::vector<Profile>> profiles = ReadProfiles(bytes, "");
+  if (!profiles) return false;
+  for (const Profile &profile : *profiles)
+    if (const Setting *palette = Palette(profile);
+        palette && palette->value.find(':') != std::string::npos)
+      return true;
+  return false;
+}
+
+Result<const Profile *> ChooseProfile(const std::vector<Profile> &profiles,
+                                      const ReadRequest &request) {
+  std::vector<const Profile *> withPalette;
+  std::string names;
+  for (const Profile &profile : profiles) {
+    if (!Palette(profile)) continue;
+    if (!request.schemeName.empty() &&
+        (profile.name == request.schemeName || ProfileName(profile) == request.schemeName))
+      return &profile;
+    withPalette.push_back(&profile);
+    names += (names.empty() ? "[[" : ", [[") + profile.name + "]]";
+  }
+  if (withPalette.empty()) return Error{request.source, 0, "no profile with a palette"};
+  if (!request.schemeName.empty())
+    return Error{request.source, 0,
+                 "no profile named \"" + request.schemeName + "\"; the file holds " + names};
+  if (withPalette.size() > 1)
+    return Error{request.source, 0,
+                 "the file holds " + std::to_string(withPalette.size()) + " profiles (" + names +
+                     "); pick one with --name"};
+  return withPalette.front();
+}
+
+Error NotAColour(const std::string &source, int line, std::string_view key,
+                 std::string_view value) {
+  return Error{source, line,
+               std::string(key) + ": \"" + std::string(value) +
+                   "\" is not a colour (#rrggbb, #rrrrggggbbbb or rgb(r,g,b))"};
+}
+
+Result<Scheme> ReadTerminator(std::string_view bytes, const ReadRequest &request) {
+  const Result<std::vector<Profile>> profiles = ReadProfiles(bytes, request.source);
+  if (!profiles) return profiles.error();
+  const Result<const Profile *> chosen = ChooseProfile(*profiles, request);
+  if (!chosen) return chosen.error();
+  const Profile &profile = **chosen;
+  Scheme scheme;
+  scheme.name = ProfileName(profile);
+  for (const Setting &setting : profile.settings)
+    for (const RoleKey &role : kRoleKeys)
+      if (setting.key == role.key) {
+        const std::optional<Rgb> colour = ParseGtkColour(setting.value);
+        if (!colour) return NotAColour(request.source, setting.line, setting.key, setting.value);
+        scheme.roles.*role.role = colour;
+      }
+  const Setting &palette = *Palette(profile);
+  std::array<Rgb, kColourCount> ansi;
+  std::string_view list = palette.value;
+  int count = 0;
+  while (true) {
+    const std::size_t end = list.find(':');
+    const std::string_view text = TrimBlanks(list.substr(0, end));
+    if (count < kColourCount) {
+      const std::optional<Rgb> colour = ParseGtkColour(text);
+      if (!colour)
+        return NotAColour(request.source, palette.line,
+                          "palette colour " + std::to_string(count + 1), text);
+      ansi[count] = *colour;
+    }
+    ++count;
+    if (end == std::string_view::npos) break;
+    list.remove_prefix(end + 1);
+  }
+  if (count != kColourCount)
+    return Error{
+        request.source, palette.line,
+        "palette holds " + std::to_string(count) + " colours separated by \":\"; 16 expected"};
+  scheme.set = FromAnsiOrder(ansi);
+  return scheme;
+}
+
+// One profile in a configuration of its own, named after the scheme ("default" without a
+// name), for merging into ~/.config/terminator/config.
+std::string WriteTerminator(const Scheme &scheme) {
+  const std::array<Rgb, kColourCount> ansi = ToAnsiOrder(scheme.set);
+  std::string name = CleanSchemeName(scheme.name);
+  for (char &c : name)
+    if (c == '[' || c == ']' || c == '#') c = ' ';
+  name = std::string(TrimBlanks(name));
+  const SchemeRoles &roles = scheme.roles;
+  const auto colour = [](Rgb c) { return "\"" + ToHex(c) + "\""; };
+  std::string text = "[profiles]\n  [[" + (name.empty() ? "default" : name) + "]]\n";
+  text += "    background_color = " + colour(roles.background.value_or(ansi[0])) + "\n";
+  if (roles.cursor) text += "    cursor_color = " + colour(*roles.cursor) + "\n";
+  if (roles.cursorText) text += "    cursor_fg_color = " + colour(*roles.cursorText) + "\n";
+  text += "    foreground_color = " + colour(roles.foreground.value_or(ansi[7])) + "\n";
+  text += "    palette = \"";
+  for (int i = 0; i < kColourCount; ++i) text += (i ? ":" : "") + ToHex(ansi[i]);
+  text += "\"\n";
+  text += "    use_theme_colors = False\n";
+  return text;
+}
+
+}  // namespace
+
+const SchemeFormat kTerminatorFormat{
+    "terminator",
+    "Terminator configuration: [[profile]] palette = \"#rrggbb:...\" (config, .config)",
+    {".config"},
+    LooksLikeTerminator,
+    ReadTerminator,
+    WriteTerminator,
+};
+
+}  // namespace zoreva

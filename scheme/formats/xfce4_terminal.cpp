@@ -1,0 +1,125 @@
+// The Xfce terminal's colour schemes (.theme): a key file whose [Scheme] group holds
+// "ColorPalette=" with the 16 colours separated by ";", the colours of the screen's parts
+// (ColorBackground, ColorForeground, ColorCursor, ColorCursorForeground, ColorSelection,
+// ColorSelectionBackground) and Name=. Colours are as GTK takes them: "#rrggbb", also with
+// 1, 3 or 4 digits a component, or "rgb(r,g,b)".
+#include <string>
+
+#include "common/text.h"
+#include "scheme/formats/colour_collector.h"
+#include "scheme/formats/colour_texts.h"
+#include "scheme/formats/format_list.h"
+#include "scheme/formats/ini_lines.h"
+
+namespace zoreva {
+
+namespace {
+
+constexpr std::string_view kGroup = "Scheme";
+
+struct RoleKey {
+  std::string_view key;
+  std::optional<Rgb> SchemeRoles::*role;
+};
+constexpr RoleKey kRoleKeys[] = {
+    {"ColorBackground", &SchemeRoles::background},
+    {"ColorForeground", &SchemeRoles::foreground},
+    {"ColorCursor", &SchemeRoles::cursor},
+    {"ColorCursorForeground", &SchemeRoles::cursorText},
+    {"ColorSelectionBackground", &SchemeRoles::selectionBackground},
+    {"ColorSelection", &SchemeRoles::selectionForeground},
+};
+
+bool LooksLikeXfce4Terminal(std::string_view bytes) {
+  if (!HasIniSection(bytes, kGroup)) return false;
+  const Result<std::vector<IniEntry>> entries = ReadIniEntries(bytes, "");
+  if (!entries) return false;
+  for (const IniEntry &entry : *entries)
+    if (entry.section == kGroup && entry.key == "ColorPalette") return true;
+  return false;
+}
+
+Error NotAColour(const std::string &source, int line, std::string_view key,
+                 std::string_view value) {
+  return Error{source, line,
+               std::string(key) + ": \"" + std::string(value) +
+                   "\" is not a colour (#rrggbb, #rrrrggggbbbb or rgb(r,g,b))"};
+}
+
+Result<Scheme> ReadXfce4Terminal(std::string_view bytes, const ReadRequest &request) {
+  const Result<std::vector<IniEntry>> entries = ReadIniEntries(bytes, request.source);
+  if (!entries) return entries.error();
+  ColourCollector colours(request.source, [](int ansi) {
+    return "ColorPalette entry " + std::to_string(ansi + 1) + " (" +
+           std::string(AnsiColourName(ansi)) + ")";
+  });
+  Scheme scheme;
+  bool palette = false;
+  for (const IniEntry &entry : *entries) {
+    if (entry.section != kGroup) continue;
+    if (entry.key == "Name") scheme.name = CleanSchemeName(entry.value);
+    for (const RoleKey &role : kRoleKeys)
+      if (entry.key == role.key) {
+        const std::optional<Rgb> colour = ParseGtkColour(entry.value);
+        if (!colour) return NotAColour(request.source, entry.line, entry.key, entry.value);
+        scheme.roles.*role.role = colour;
+      }
+    if (entry.key != "ColorPalette") continue;
+    palette = true;
+    std::string_view list = entry.value;
+    if (list.ends_with(';')) list.remove_suffix(1);
+    int index = 0;
+    while (true) {
+      const std::size_t end = list.find(';');
+      const std::string_view text = TrimBlanks(list.substr(0, end));
+      if (index >= kColourCount)
+        return Error{request.source, entry.line, "ColorPalette holds more than 16 colours"};
+      const std::optional<Rgb> colour = ParseGtkColour(text);
+      if (!colour)
+        return NotAColour(request.source, entry.line,
+                          "ColorPalette entry " + std::to_string(index + 1), text);
+      if (Status added = colours.Add(index, *colour, entry.line); !added) return added.error();
+      ++index;
+      if (end == std::string_view::npos) break;
+      list.remove_prefix(end + 1);
+    }
+    if (index < kColourCount)
+      return Error{request.source, entry.line,
+                   "ColorPalette holds " + std::to_string(index) + " colours; 16 expected"};
+  }
+  if (!palette) return Error{request.source, 0, "no ColorPalette= in a [Scheme] group"};
+  Result<ColourSet> set = colours.FinishAnsi();
+  if (!set) return set.error();
+  scheme.set = *set;
+  return scheme;
+}
+
+std::string WriteXfce4Terminal(const Scheme &scheme) {
+  const std::array<Rgb, kColourCount> ansi = ToAnsiOrder(scheme.set);
+  std::string text = "[Scheme]\n";
+  if (!scheme.name.empty()) text += "Name=" + CleanSchemeName(scheme.name) + "\n";
+  const SchemeRoles &roles = scheme.roles;
+  text += "ColorForeground=" + ToHex(roles.foreground.value_or(ansi[7])) + "\n";
+  text += "ColorBackground=" + ToHex(roles.background.value_or(ansi[0])) + "\n";
+  for (const RoleKey &role : kRoleKeys) {
+    if (role.role == &SchemeRoles::background || role.role == &SchemeRoles::foreground) continue;
+    if (const std::optional<Rgb> colour = roles.*role.role)
+      text += std::string(role.key) + "=" + ToHex(*colour) + "\n";
+  }
+  if (roles.cursor || roles.cursorText) text += "ColorCursorUseDefault=FALSE\n";
+  if (roles.selectionBackground || roles.selectionForeground)
+    text += "ColorSelectionUseDefault=FALSE\n";
+  text += "ColorPalette=";
+  for (int i = 0; i < kColourCount; ++i) text += (i ? ";" : "") + ToHex(ansi[i]);
+  return text + "\n";
+}
+
+}  // namespace
+
+const SchemeFormat kXfce4TerminalFormat{
+    "xfce4-terminal",  "Xfce terminal colour scheme: [Scheme] ColorPalette=#rrggbb;... (.theme)",
+    {".theme"},        LooksLikeXfce4Terminal,
+    ReadXfce4Terminal, WriteXfce4Terminal,
+};
+
+}  // namespace zoreva

@@ -1,0 +1,260 @@
+// The desktop terminals' own scheme files (KDE, Xfce, Terminator, foot, mintty, GNOME
+// Terminal): the reference scheme with its name and the colours of the screen's parts read
+// from each program's documented forms, profiles picked by name, and malformed files refused
+// with their line and what is wrong.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+#include "scheme/formats.h"
+#include "scheme/tests/colour_set_samples.h"
+
+namespace zoreva {
+
+namespace {
+
+Result<Scheme> Read(std::string_view format, std::string_view bytes, std::string name = "") {
+  const SchemeFormat *found = FindSchemeFormat(format);
+  if (!found) return Error{"test", 0, "no format " + std::string(format)};
+  ReadRequest request;
+  request.source = "scheme.file";
+  request.schemeName = std::move(name);
+  return found->read(bytes, request);
+}
+
+Rgb Hex(const char *text) { return *ParseHex(text); }
+
+// The colours of the screen's parts that the reference fixtures give, where their format has
+// them: background, foreground, cursor, cursor text, selection background and foreground.
+const SchemeRoles kReferenceRoles = {Hex("#101112"), Hex("#bdc3c7"), Hex("#f7dc6f"),
+                                     Hex("#101112"), Hex("#566573"), Hex("#fdfefe")};
+
+SchemeRoles Only(std::initializer_list<std::optional<Rgb> SchemeRoles::*> roles) {
+  SchemeRoles only;
+  for (auto role : roles) only.*role = kReferenceRoles.*role;
+  return only;
+}
+
+TEST(DesktopTerminalFormatsTest, ReferenceFixturesReadWithNameAndRoleColoursAndAreRecognised) {
+  using R = SchemeRoles;
+  const struct {
+    const char *format, *path, *name;
+    SchemeRoles roles;
+  } fixtures[] = {
+      {"konsole", "konsole/reference.colorscheme", "Reference",
+       Only({&R::background, &R::foreground})},
+      {"xfce4-terminal", "xfce4-terminal/reference.theme", "Reference", kReferenceRoles},
+      {"terminator", "terminator/reference.config", "Reference",
+       Only({&R::background, &R::foreground, &R::cursor})},
+      {"foot", "foot/reference.ini", "", kReferenceRoles},
+      {"mintty", "mintty/reference.minttyrc", "",
+       Only({&R::background, &R::foreground, &R::cursor, &R::selectionBackground,
+             &R::selectionForeground})},
+      {"gnome-terminal", "gnome-terminal/reference.dconf", "Reference", kReferenceRoles},
+  };
+  for (const auto &fixture : fixtures) {
+    SCOPED_TRACE(fixture.path);
+    const std::string bytes = FixtureBytes(fixture.path);
+    ASSERT_FALSE(bytes.empty());
+    const Result<Scheme> scheme = Read(fixture.format, bytes);
+    ASSERT_TRUE(scheme.ok()) << scheme.error().Text();
+    EXPECT_EQ(scheme->set, ReferenceScheme());
+    EXPECT_EQ(scheme->name, fixture.name);
+    EXPECT_EQ(scheme->roles, fixture.roles);
+    for (const std::string &fileName : {std::string(fixture.path), std::string("scheme")}) {
+      const Result<const SchemeFormat *> detected = DetectSchemeFormat(fileName, bytes);
+      ASSERT_TRUE(detected.ok()) << detected.error().Text();
+      EXPECT_EQ((*detected)->name, fixture.format) << fileName;
+    }
+  }
+}
+
+// What each format writes reads back as the same scheme, roles and name included, where the
+// format holds them; a role the scheme lacks is written as the format's usual default.
+TEST(DesktopTerminalFormatsTest, WrittenSchemesReadBackWithTheirRoleColoursAndName) {
+  const struct {
+    const char *format;
+    bool holdsName, holdsCursor, holdsCursorText, holdsSelection;
+  } formats[] = {
+      {"konsole", true, false, false, false},  {"xfce4-terminal", true, true, true, true},
+      {"terminator", true, true, true, false}, {"foot", false, true, true, true},
+      {"mintty", false, true, false, true},    {"gnome-terminal", true, true, true, true},
+  };
+  std::mt19937 random(20261219);
+  for (const auto &f : formats) {
+    SCOPED_TRACE(f.format);
+    const SchemeFormat *format = FindSchemeFormat(f.format);
+    ASSERT_NE(format, nullptr);
+    for (int round = 0; round < 50; ++round) {
+      Scheme scheme;
+      scheme.set = RandomColourSet(random);
+      scheme.name = round % 2 ? "Night \"Sky\" o'clock" : "";
+      const ColourSet more = RandomColourSet(random);
+      scheme.roles = {more.colours[0], more.colours[1], more.colours[2],
+                      more.colours[3], more.colours[4], more.colours[5]};
+      if (!f.holdsCursor) scheme.roles.cursor = std::nullopt;
+      if (!f.holdsCursorText) scheme.roles.cursorText = std::nullopt;
+      if (!f.holdsSelection)
+        scheme.roles.selectionBackground = scheme.roles.selectionForeground = std::nullopt;
+      const std::string bytes = format->write(scheme);
+      const Result<Scheme> read = Read(f.format, bytes);
+      ASSERT_TRUE(read.ok()) << read.error().Text() << "\n" << bytes;
+      EXPECT_EQ(read->set, scheme.set) << bytes;
+      EXPECT_EQ(read->roles, scheme.roles) << bytes;
+      EXPECT_EQ(read->name, f.holdsName ? scheme.name : "") << bytes;
+    }
+  }
+}
+
+TEST(DesktopTerminalFormatsTest, FilesWithSeveralProfilesArePickedFromByName) {
+  Scheme other;
+  other.name = "Other";
+  const std::string gnome = "[/]\ndefault='b1'\nlist=['b1', 'c2']\n\n[:b1]\n" +
+                            FixtureBytes("gnome-terminal/reference.dconf").substr(4) + "\n[:c2]\n" +
+                            FindSchemeFormat("gnome-terminal")->write(other).substr(4);
+  std::string terminator = FixtureBytes("terminator/reference.config");
+  terminator.insert(terminator.find("[layouts]"),
+                    FindSchemeFormat("terminator")->write(other).substr(strlen("[profiles]\n")));
+  for (const auto &[format, bytes] :
+       {std::pair{"gnome-terminal", gnome}, std::pair{"terminator", terminator}}) {
+    SCOPED_TRACE(format);
+    const Result<Scheme> unnamed = Read(format, bytes);
+    ASSERT_FALSE(unnamed.ok());
+    EXPECT_NE(unnamed.error().message.find("2 profiles"), std::string::npos)
+        << unnamed.error().message;
+    EXPECT_NE(unnamed.error().message.find("pick one with --name"), std::string::npos);
+    const Result<Scheme> reference = Read(format, bytes, "Reference");
+    ASSERT_TRUE(reference.ok()) << reference.error().Text();
+    EXPECT_EQ(reference->set, ReferenceScheme());
+    const Result<Scheme> other = Read(format, bytes, "Other");
+    ASSERT_TRUE(other.ok()) << other.error().Text();
+    EXPECT_EQ(other->name, "Other");
+    EXPECT_NE(other->set, ReferenceScheme());
+    const Result<Scheme> missing = Read(format, bytes, "Nowhere");
+    ASSERT_FALSE(missing.ok());
+    EXPECT_NE(missing.error().message.find("no profile named \"Nowhere\""), std::string::npos);
+  }
+}
+
+// The 16 colours of a file, ANSI colour i being #0000ii, in each format's own form.
+std::string Palette(std::string_view format, int skip = -1) {
+  Scheme scheme;
+  std::array<Rgb, kColourCount> ansi;
+  for (int i = 0; i < kColourCount; ++i) ansi[i] = {0, 0, static_cast<std::uint8_t>(i)};
+  scheme.set = FromAnsiOrder(ansi);
+  std::string text = FindSchemeFormat(format)->write(scheme);
+  if (skip < 0) return text;
+  // Drops the line of one colour, for the formats with a line per colour.
+  const std::string keys[][2] = {{"foot", "bright3="}, {"mintty", "BoldYellow="}};
+  for (const auto &[name, key] : keys)
+    if (name == format)
+      text.erase(text.find(key), text.find('\n', text.find(key)) - text.find(key) + 1);
+  return text;
+}
+
+TEST(DesktopTerminalFormatsTest, MalformedFilesAreRefusedWithTheirLineAndWhatIsWrong) {
+  const struct {
+    const char *format;
+    std::string bytes;
+    int line;
+    const char *message;
+  } cases[] = {
+      // KDE
+      {"konsole", "[Color0]\nColor=16,17\n", 2,
+       "[Color0] Color: \"16,17\" is not a colour \"r,g,b\" (each 0 to 255) or \"#rrggbb\""},
+      {"konsole", "[Color0]\nColor=16,17,256\n", 2, "\"16,17,256\" is not a colour"},
+      {"konsole", "[Color3Intense]\nColor=red\n", 2, "[Color3Intense] Color: \"red\""},
+      {"konsole", "[Color0\nColor=1,2,3\n", 1, "a section header without its closing \"]\""},
+      {"konsole", "[Color0]\nColor 1,2,3\n", 2, "expected \"key=value\" or a [section]"},
+      {"konsole", "[Color0]\nColor=1,2,3\n[Color0]\nColor=1,2,4\n", 4,
+       "[Color0] (black) is given twice with different values"},
+      {"konsole", "[Color0]\nColor=1,2,3\n[Background]\nColor=1,2,3\n", 0,
+       "15 of the 16 colours are missing: [Color1] (red), [Color2] (green)"},
+      // Xfce
+      {"xfce4-terminal", "[Scheme]\nColorPalette=#101112;#c0392b\n", 2,
+       "ColorPalette holds 2 colours; 16 expected"},
+      {"xfce4-terminal", "[Scheme]\nColorPalette=" + std::string(16 * 8, ';') + "\n", 2,
+       "ColorPalette entry 1: \"\" is not a colour"},
+      {"xfce4-terminal", "[Scheme]\nColorPalette=#1011;#c0392b\n", 2,
+       "ColorPalette entry 1: \"#1011\" is not a colour (#rrggbb, #rrrrggggbbbb or rgb(r,g,b))"},
+      {"xfce4-terminal",
+       "[Scheme]\nColorPalette=" +
+           [] {
+             std::string list;
+             for (int i = 0; i < 17; ++i) list += "#000000;";
+             return list;
+           }() +
+           "#000000\n",
+       2, "ColorPalette holds more than 16 colours"},
+      {"xfce4-terminal", "[Scheme]\nColorCursor=cursor\n", 2, "ColorCursor: \"cursor\""},
+      {"xfce4-terminal", "[Scheme]\nColorBackground=rgb(1,2)\n", 2, "\"rgb(1,2)\" is not a colour"},
+      {"xfce4-terminal", "[Configuration]\nColorPalette=#000000\n", 0,
+       "no ColorPalette= in a [Scheme] group"},
+      // Terminator
+      {"terminator", "[profiles]\n  [[x]\n", 2, "a section header whose brackets do not match"},
+      {"terminator", "[profiles]\n  [[x]]\n    palette = \"#000000\n", 3,
+       "a value with no closing \""},
+      {"terminator", "[profiles]\n  [[x]]\n    palette = \"#000000\" more\n", 3,
+       "\"more\" after a quoted value"},
+      {"terminator", "[profiles]\n  [[x]]\n    palette\n", 3, "expected \"key = value\""},
+      {"terminator", "[profiles]\n  [[x]]\n    palette = \"#000000:#000000\"\n", 3,
+       "palette holds 2 colours separated by \":\"; 16 expected"},
+      {"terminator", "[profiles]\n  [[x]]\n    palette = \"#000000:black\"\n", 3,
+       "palette colour 2: \"black\" is not a colour"},
+      {"terminator", "[profiles]\n  [[x]]\n    cursor_color = \"#12\"\n    palette = \"\"\n", 3,
+       "cursor_color: \"#12\""},
+      {"terminator", "[profiles]\n  [[x]]\n    palette = \"\"\n    palette = \"\"\n", 4,
+       "palette is given twice in [[x]] (also on line 3)"},
+      {"terminator", "[profiles]\n  [[x]]\n  [[x]]\n", 3,
+       "the profile [[x]] is given twice (also on line 2)"},
+      {"terminator", "[profiles]\n  [[x]]\n    font = Mono 10\n", 0, "no profile with a palette"},
+      // foot
+      {"foot", "[colors]\nregular0=#101112\n", 2,
+       "regular0: \"#101112\" is not a colour of the form rrggbb (six hex digits, no \"#\")"},
+      {"foot", "[colors]\nbackground=10111\n", 2, "background: \"10111\""},
+      {"foot", "[cursor]\ncolor=101112\n", 2,
+       "[cursor] color: \"101112\" is not two colours \"rrggbb rrggbb\""},
+      {"foot", "[colors]\nregular0\n", 2, "expected \"key=value\""},
+      {"foot", Palette("foot") + "regular5=000006\n", 18,
+       "regular5 (magenta) is given twice with different values"},
+      {"foot", Palette("foot", 11), 0, "1 of the 16 colours is missing: bright3 (bright yellow)"},
+      // mintty
+      {"mintty", "Black=1,2\n", 1, "Black: \"1,2\" is not a colour \"r,g,b\""},
+      {"mintty", "Font=Mono\nBoldRed=#12345\n", 2, "BoldRed: \"#12345\""},
+      {"mintty", "CursorColour=1,2,3,4\n", 1, "CursorColour: \"1,2,3,4\""},
+      {"mintty", "[Colors]\nBlack=1,2,3\n", 1, "a [section] header, which this format has none of"},
+      {"mintty", "Black 1,2,3\n", 1, "expected \"key=value\", not \"Black 1,2,3\""},
+      {"mintty", Palette("mintty", 11), 0,
+       "1 of the 16 colours is missing: BoldYellow (bright yellow)"},
+      // GNOME Terminal
+      {"gnome-terminal", "[/]\npalette=['#000000', '#000000']\n", 2,
+       "palette holds 2 colours; 16 expected"},
+      {"gnome-terminal", "[/]\npalette=['#000000', '#00000\n", 2,
+       "palette is not a list of quoted colours"},
+      {"gnome-terminal", "[/]\npalette=[#000000]\n", 2, "palette is not a list of quoted colours"},
+      {"gnome-terminal",
+       "[/]\nforeground-color='#00'\npalette=['#000000', '#000000', '#000000', '#000000', "
+       "'#000000', '#000000', '#000000', '#000000', '#000000', '#000000', '#000000', '#000000', "
+       "'#000000', '#000000', '#000000', '#000000']\n",
+       2, "foreground-color: \"#00\" is not a colour"},
+      {"gnome-terminal",
+       "[/]\npalette=['#000000', '#000000', '#000000', '#000000', '#000000', '#000000', "
+       "'#000000', '#000000', '#000000', '#000000', '#000000', '#000000', '#000000', '#000000', "
+       "'#000000', 'teal']\n",
+       2, "palette[15]: \"teal\" is not a colour"},
+      {"gnome-terminal", "[/]\nvisible-name='x'\n", 0, "no profile with a palette= entry"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.format + (": " + c.bytes));
+    const Result<Scheme> scheme = Read(c.format, c.bytes);
+    ASSERT_FALSE(scheme.ok());
+    EXPECT_EQ(scheme.error().source, "scheme.file");
+    EXPECT_EQ(scheme.error().line, c.line);
+    EXPECT_NE(scheme.error().message.find(c.message), std::string::npos) << scheme.error().message;
+  }
+}
+
+}  // namespace
+
+}  // namespace zoreva
