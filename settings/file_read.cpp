@@ -31,8 +31,8 @@ Result<std::string> ReadFileBounded(const std::filesystem::path &path, const std
   const std::filesystem::file_status status = std::filesystem::status(path, failure);
   if (status.type() == std::filesystem::file_type::directory)
     return Error{name, 0, "is a folder, not a file"};
-  // Opened before anything else is asked of it: a device may be opened and read where a
-  // question about its kind finds nothing (under wine).
+    // Opened before anything else is asked of it: a device may be opened and read where a
+    // question about its kind finds nothing (under wine).
 #ifdef _WIN32
   std::FILE *file = _wfopen(path.c_str(), L"rb");
 #else

@@ -34,14 +34,15 @@ std::string Utf16(const std::string &ascii) {
 // The host's whole settings file: another section and all 16 colours.
 std::string OtherSettings() {
   std::string text = "[Ekran]\r\nWiersze=50\r\n[ZorOruru]\r\n";
-  for (int i = 0; i < 16; ++i) text += "Kolor" + std::to_string(i) + "=" + std::to_string(i) + "\r\n";
+  for (int i = 0; i < 16; ++i)
+    text += "Kolor" + std::to_string(i) + "=" + std::to_string(i) + "\r\n";
   return text;
 }
 
 struct HostileCase {
   const char *what;
   std::vector<std::pair<std::string, std::string>> files;  // name, bytes, made in the folder
-  std::vector<std::string> arguments;                       // "@name": the file in the folder
+  std::vector<std::string> arguments;                      // "@name": the file in the folder
   const char *refusal;  // what the one-line error says; null for a run that succeeds
   std::function<void(const fs::path &folder)> check = nullptr;
 };
@@ -83,7 +84,9 @@ TEST(HostileInputTest, EachCaseIsRefusedInOneLineOrDoneSoundlyAndNoFileIsHarmed)
        {},
        {"show", "/dev/zero", "--from", "kitty"},
        "/dev/zero: it is larger than 4 MiB"},
-      {"a UTF-16 kitty file", {{"wide.conf", Utf16(scheme)}}, {"show", "@wide.conf"},
+      {"a UTF-16 kitty file",
+       {{"wide.conf", Utf16(scheme)}},
+       {"show", "@wide.conf"},
        "wide.conf: it is UTF-16LE text"},
       {"a UTF-16 X resources file",
        {{"wide.Xresources", Utf16("*color0: #101112\n")}},
@@ -113,13 +116,16 @@ TEST(HostileInputTest, EachCaseIsRefusedInOneLineOrDoneSoundlyAndNoFileIsHarmed)
        {{"veldra.ini", OtherSettings()}},
        {"export", "--settings", "@veldra.ini", "--to", "settings", "-o", "@veldra.ini"},
        "use: zoreva-scheme apply SCHEME --settings"},
-      {"-o onto a read-only file", {{"scheme.conf", scheme}, {"kept.conf", "<read-only>"}},
+      {"-o onto a read-only file",
+       {{"scheme.conf", scheme}, {"kept.conf", "<read-only>"}},
        {"convert", "@scheme.conf", "--to", "kitty", "-o", "@kept.conf"},
        "kept.conf: it is read-only"},
-      {"--svg onto a folder", {{"scheme.conf", scheme}, {"pictures", "<folder>"}},
+      {"--svg onto a folder",
+       {{"scheme.conf", scheme}, {"pictures", "<folder>"}},
        {"show", "@scheme.conf", "--svg", "@pictures"},
        "pictures: it is a folder"},
-      {"fix with --settings and -o", {{"veldra.ini", OtherSettings()}},
+      {"fix with --settings and -o",
+       {{"veldra.ini", OtherSettings()}},
        {"fix", "--settings", "@veldra.ini", "-o", "@out.conf"},
        "-o has no use with --settings"},
       {"a lone CR inside the colour section",

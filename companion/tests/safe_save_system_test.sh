@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A save as the system sees it (run as root, which makes a second and third user): the order
 # of its system calls, a file of another owner saved by a member of its group, a writable
-# file in a folder that lets no file be made, and a save that a signal or a kill interrupts.
+# file in a folder that lets no file be made, another writer's lock, and a save that a
+# signal or a kill interrupts.
 source "$(dirname "$0")/../../tools/testlib.sh"
 program=$1
 cd "$work" || fail "no work folder"
@@ -63,6 +64,29 @@ as zoreva-member "$program" apply scheme.conf --settings closed/veldra.ini >/dev
 grep -qx 'closed/veldra.ini: the folder closed does not let a new file be made in it: Permission denied' err.txt ||
   fail "the error does not name the folder: $(cat err.txt)"
 cmp -s before.ini closed/veldra.ini || fail "the refused save changed the file"
+
+# Another writer's lock holds a save back until it is released (the host emulator under wine
+# takes the same lock).
+settings locked.ini
+python3 - locked.ini <<'PYTHON' &
+import fcntl, os, sys, time
+with open(sys.argv[1], 'r+') as held:
+    fcntl.lockf(held, fcntl.LOCK_EX)
+    open('lock-taken', 'w').close()
+    while not os.path.exists('lock-release'):
+        time.sleep(0.05)
+PYTHON
+holder=$!
+for _ in $(seq 100); do [[ -e lock-taken ]] && break; sleep 0.05; done
+[[ -e lock-taken ]] || fail "the lock was never taken"
+"$program" apply scheme.conf --settings locked.ini >/dev/null 2>err.txt &
+saver=$!
+sleep 1
+grep -q '^Kolor1=7' locked.ini || fail "the save did not wait for the lock"
+touch lock-release
+wait "$holder"
+wait "$saver" || fail "the save after the lock: $(cat err.txt)"
+grep -q '^Kolor1=46237230' locked.ini || fail "the save never came: $(cat locked.ini)"
 
 # A signal that ends the program waits for the save in progress: the file is whole and no
 # scratch file stays. The flush to the disk is held up so that the signal lands inside it.

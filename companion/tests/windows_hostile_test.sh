@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# zoreva-scheme.exe under wine against hostile files: what a save keeps (mode, links), what it
-# refuses (devices, FIFOs, read-only files, the host's whole settings as -o), bounded input,
-# a lost standard output, UTF-16 text, and a file name that starts with "/".
+# zoreva-scheme.exe under wine against hostile files: what a save keeps (mode, links), the
+# lock it waits for, what it refuses (devices, FIFOs, read-only files, the host's whole
+# settings as -o), bounded input, a lost standard output, UTF-16 text, and a file name that
+# starts with "/".
 source "$(dirname "$0")/../../tools/testlib.sh"
 program=$1
 wine_run=$2
@@ -26,6 +27,29 @@ settings first.ini && ln first.ini second.ini
 run apply scheme.conf --settings first.ini >/dev/null 2>err.txt || fail "apply: $(cat err.txt)"
 grep -q '^Kolor1=46237230' second.ini || fail "the file's second name kept the old text"
 [[ -z $(find . -name '*.zoreva-*') ]] || fail "a scratch file was left: $(ls)"
+
+# Another writer's lock holds a save back until it is released (the host emulator under wine
+# takes the same lock).
+settings locked.ini
+python3 - locked.ini <<'PYTHON' &
+import fcntl, os, sys, time
+with open(sys.argv[1], 'r+') as held:
+    fcntl.lockf(held, fcntl.LOCK_EX)
+    open('lock-taken', 'w').close()
+    while not os.path.exists('lock-release'):
+        time.sleep(0.05)
+PYTHON
+holder=$!
+for _ in $(seq 100); do [[ -e lock-taken ]] && break; sleep 0.05; done
+[[ -e lock-taken ]] || fail "the lock was never taken"
+run apply scheme.conf --settings locked.ini >/dev/null 2>err.txt &
+saver=$!
+sleep 1
+grep -q '^Kolor1=7' locked.ini || fail "the save did not wait for the lock"
+touch lock-release
+wait "$holder"
+wait "$saver" || fail "the save after the lock: $(cat err.txt)"
+grep -q '^Kolor1=46237230' locked.ini || fail "the save never came: $(cat locked.ini)"
 
 # Refused, each in one line with status 2, and nothing changed.
 mkfifo fifo.ini
