@@ -6,13 +6,26 @@ add_library(zoreva_format_libraries INTERFACE)
 add_library(zoreva_option_library INTERFACE)
 if(NOT CMAKE_CROSSCOMPILING)
   find_package(nlohmann_json REQUIRED)
-  find_package(tomlplusplus REQUIRED)
   find_package(pugixml REQUIRED)
-  find_package(yaml-cpp REQUIRED)
   find_package(CLI11 REQUIRED)
-  target_link_libraries(zoreva_format_libraries INTERFACE nlohmann_json::nlohmann_json
-                        tomlplusplus::tomlplusplus pugixml::pugixml yaml-cpp)
   target_link_libraries(zoreva_option_library INTERFACE CLI11::CLI11)
+  if(ZOREVA_SANITIZE OR ZOREVA_FUZZ)
+    # The sanitizer and fuzz builds link Debian's shared libraries.
+    find_package(tomlplusplus REQUIRED)
+    find_package(yaml-cpp REQUIRED)
+    target_link_libraries(zoreva_format_libraries INTERFACE nlohmann_json::nlohmann_json
+                          tomlplusplus::tomlplusplus pugixml::pugixml yaml-cpp)
+  else()
+    # The plain native build takes Debian's static archives (pugixml, yaml-cpp) and toml++
+    # as headers only, so that the companion links into one static program
+    # (companion/CMakeLists.txt).
+    find_library(ZOREVA_YAML_CPP_ARCHIVE NAMES libyaml-cpp.a REQUIRED)
+    add_library(zoreva_yaml_cpp_archive STATIC IMPORTED)
+    set_target_properties(zoreva_yaml_cpp_archive PROPERTIES
+                          IMPORTED_LOCATION ${ZOREVA_YAML_CPP_ARCHIVE})
+    target_link_libraries(zoreva_format_libraries INTERFACE nlohmann_json::nlohmann_json
+                          third_party_headers pugixml::static zoreva_yaml_cpp_archive)
+  endif()
   set(ZOREVA_FORMAT_LIBRARIES_FOUND ON)
 else()
   # The header-only ones straight from Debian's packages (third_party_headers: links to

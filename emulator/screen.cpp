@@ -1,5 +1,6 @@
 #include "emulator/screen.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "emulator/mazovia.h"
@@ -45,8 +46,10 @@ void Screen::Put(int x, int y, char32_t character, std::uint8_t foreground,
 
 void Screen::Fill(int x, int y, int width, int height, char32_t character, std::uint8_t foreground,
                   std::uint8_t background) {
-  for (int row = y; row < y + height; ++row)
-    for (int column = x; column < x + width; ++column)
+  // Only the cells on the screen: a plug-in's dialog may claim any size.
+  const int right = std::min(x + width, kWidth), bottom = std::min(y + height, kHeight);
+  for (int row = std::max(y, 0); row < bottom; ++row)
+    for (int column = std::max(x, 0); column < right; ++column)
       Put(column, row, character, foreground, background);
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/fuzz_require.h"
 #include "settings/setting_values.h"
 #include "settings/settings_file.h"
 
@@ -19,15 +20,6 @@ namespace {
 
 constexpr std::string_view kSections[] = {"ZorOruru", "Other", "Two words", "Nowa"};
 constexpr std::string_view kKeys[] = {"Kolor0", "Kolor15", "x", "Pytaj"};
-
-// Stops at the first broken property, naming it.
-#define REQUIRE(condition)                                                           \
-  do {                                                                               \
-    if (!(condition)) {                                                              \
-      std::fprintf(stderr, "settings_file_fuzz.cpp:%d: %s\n", __LINE__, #condition); \
-      std::abort();                                                                  \
-    }                                                                                \
-  } while (false)
 
 std::string InCase(std::string_view name, bool upper) {
   std::string text(name);

@@ -6,12 +6,7 @@
 set -euo pipefail
 build=${1:?build folder} archive=${2:?archive} version=${3:?version} dll=${4:?dll}
 companion=${5:-none}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+source "$(dirname "$0")/../tools/testlib.sh"
 
 rm -f "$archive"
 cmake --build "$build" --target dist >"$work/dist.log" 2>&1 || { cat "$work/dist.log" >&2; fail "make dist failed"; }
@@ -55,5 +50,4 @@ for value in "FileVersion\", \"$version" "ProductVersion\", \"$version" \
   grep -qF "VALUE \"$value" <<<"$rc" || fail "the version strings lack $value:"$'\n'"$rc"
 done
 
-echo "archive: $(basename "$archive"), $(stat -c %s "$archive") bytes, ${#present[@]} files"
-echo "zoreva-test-verdict: pass"
+pass "archive: $(basename "$archive"), $(stat -c %s "$archive") bytes, ${#present[@]} files"

@@ -4,10 +4,17 @@
 The tests are those CTest knows in the build folder and, when they exist, in its native/
 and native-asan/ folders. A GoogleTest case passes only when its program's XML report (or,
 when the program wrote none, its own "[       OK ]" line) records its pass; any other test
-passes only when its last line of output is exactly the pass line below. A program that
-ends, dies or hangs before it gave a case its verdict is an infrastructure failure: such a
-case runs once more, alone, in a fresh wine server, and that run's verdict is the case's.
-A case whose assertions failed fails at once and never runs again.
+passes only when its last line of output is exactly the pass line below and it ends with
+status 0. A GoogleTest program that ends with another status after every case of its run
+passed (a sanitizer's report at exit) fails those cases. A program that ends, dies or hangs
+before it gave a case its verdict is an infrastructure failure: such a case runs once more,
+alone, in a fresh wine server, and that run's verdict is the case's. A case whose
+assertions failed fails at once and never runs again.
+
+Every program under wine runs in the one wine server of the build's prefix, which the run
+watches: wine keeps a server's socket folder under TMPDIR, so each such program gets the
+server's TMPDIR. A server that ends unasked is a crash; one more server on the prefix (a
+program that set a TMPDIR of its own) fails the run.
 """
 
 from __future__ import annotations
@@ -34,6 +41,7 @@ FAIL_LINE = "zoreva-test-verdict: fail"
 
 CASES_PER_PROGRAM_RUN = 16
 SECONDS_PER_PROGRAM_RUN = 2.0  # as the last run measured them
+WATCH_INTERVAL = 0.5  # how often the wine server of the prefix is looked at
 FILTER_LENGTH_LIMIT = 6000  # well below the 32767 characters of a Windows command line
 DEFAULT_TIMEOUT = 120.0
 EXIT_GRACE = 10.0  # how long a program may take to end after its last verdict
@@ -56,9 +64,11 @@ class Case:
     under_wine: bool
     verdict: str | None = None  # "pass", "fail", "skip"; None: none given
     lost_because: str | None = None  # why a run ended without the verdict
+    failed_because: str | None = None  # why a case failed that its program passed
     output: str = ""
     seconds: float = 0.0
     retried_because: str | None = None
+    first_output: str = ""  # what the run without a verdict printed
 
     @property
     def label(self) -> str:
@@ -76,7 +86,10 @@ class ProgramRun:
 
 
 class WineServer:
-    """The one wine server of the build's prefix, with its services started once."""
+    """The one wine server of the build's prefix, with its services started once. Every
+    program under wine gets this environment: the same TMPDIR above all, since wine finds
+    the server's socket in a folder under TMPDIR and starts a server of its own where that
+    folder has none."""
 
     def __init__(self, prefix: Path):
         self.prefix = prefix
@@ -86,11 +99,15 @@ class WineServer:
             WINEDEBUG="-all",
             WINEDLLOVERRIDES="mscoree,mshtml=",
             WINEARCH="win32",
+            TMPDIR=tempfile.gettempdir(),
         )
         self.pid: int | None = None
         self.starts = 0
         self.crashes = 0
+        self.others: set[int] = set()  # servers of the prefix besides the watched one
+        self.seen_before: set[int] = set()
         self.lock = threading.Lock()
+        self.watching = threading.Event()
 
     def _quiet(self, *command: str) -> None:
         subprocess.run(
@@ -116,15 +133,21 @@ class WineServer:
                 pass
         return found
 
-    def _server_pid(self) -> int | None:
+    def servers(self) -> list[int]:
+        """Every wine server running on this prefix."""
+        found = []
         for pid in self.processes():
             try:
                 name = Path(f"/proc/{pid}/comm").read_text().strip()
             except OSError:
                 continue
             if name.startswith("wineserver"):
-                return pid
-        return None
+                found.append(pid)
+        return found
+
+    def _server_pid(self) -> int | None:
+        servers = self.servers()
+        return servers[0] if servers else None
 
     def alive(self) -> bool:
         if self.pid is None:
@@ -142,6 +165,42 @@ class WineServer:
             if self.pid is not None and not self.alive():
                 self.crashes += 1
                 self.pid = None
+
+    def look(self) -> None:
+        """Notes a crash of the watched server and any other server on the prefix that two
+        looks in a row find (a wine tool such as `wineserver -k` is a short-lived process of
+        that name). While no server is watched (before the first start, after a crash) a
+        server that a program started is not counted: the next start ends it."""
+        self.note_crash()
+        with self.lock:
+            if self.pid is None:
+                self.seen_before = set()
+                return
+            others = {pid for pid in self.servers() if pid != self.pid}
+            if self.alive():
+                self.others.update(others & self.seen_before)
+                self.seen_before = others
+
+    def look_again(self) -> None:
+        """Two looks, WATCH_INTERVAL apart: a server that a program left running is seen."""
+        self.look()
+        time.sleep(WATCH_INTERVAL)
+        self.look()
+
+    def watch(self) -> threading.Thread:
+        """Looks at the prefix's servers every WATCH_INTERVAL until stop_watching()."""
+
+        def loop() -> None:
+            while not self.watching.wait(WATCH_INTERVAL):
+                self.look()
+
+        watcher = threading.Thread(target=loop, daemon=True)
+        watcher.start()
+        return watcher
+
+    def stop_watching(self, watcher: threading.Thread) -> None:
+        self.watching.set()
+        watcher.join()
 
     def ensure_running(self) -> None:
         """After a crash, a fresh server before the next program: a client would otherwise
@@ -290,15 +349,18 @@ def end_group(process: subprocess.Popen, only_signal: int | None = None) -> None
 
 
 def environment_for(case: Case, wine: WineServer, scratch: Path) -> dict[str, str]:
-    """The test's environment, with a temporary folder of its program run's own: programs
-    that run at once (the same test in two native trees, say) never share a temporary file.
-    Only a test under wine gets the prefix: a fresh server ends every process of it."""
+    """The test's environment. Only a test under wine gets the prefix (a fresh server ends
+    every process of it), and with it the server's TMPDIR, whatever the test asks for; any
+    other program run gets a temporary folder of its own: programs that run at once (the
+    same test in two native trees, say) never share a temporary file."""
     if case.under_wine:
         environment = dict(wine.environment)
+        environment.update(case.environment)
+        environment["TMPDIR"] = wine.environment["TMPDIR"]
     else:
         environment = {k: v for k, v in os.environ.items() if not k.startswith("WINE")}
-    environment.update(case.environment)
-    environment["TMPDIR"] = tempfile.mkdtemp(prefix="run-", dir=scratch)
+        environment.update(case.environment)
+        environment["TMPDIR"] = tempfile.mkdtemp(prefix="run-", dir=scratch)
     return environment
 
 
@@ -345,10 +407,23 @@ def run_gtest_cases(cases: list[Case], wine: WineServer, scratch: Path) -> None:
         wine.note_crash()
     server_crashed = first.under_wine and wine.crashes > crashes_before
     times = {m.group(2): int(m.group(3)) / 1000 for _, line in run.lines if (m := END_LINE.match(line))}
+    # Every case passed, yet the program ended with another status: a report at its exit
+    # (LeakSanitizer's, say) is a failed check of the whole run.
+    failed_at_exit = (
+        run.status != 0
+        and not run.killed_for
+        and not server_crashed
+        and all(verdicts.get(c.gtest_name) in ("pass", "skip") for c in cases)
+    )
+    after_cases = "\n".join(line for _, line in run.lines[last_end_line(run.lines) + 1 :])
     for case in cases:
         case.verdict = verdicts.get(case.gtest_name)
         case.output = sections.get(case.gtest_name, "")
         case.seconds = times.get(case.gtest_name, 0.0)
+        if failed_at_exit and case.verdict == "pass":
+            case.verdict = "fail"
+            case.failed_because = f"its program ended with status {run.status} after its cases passed"
+            case.output += "\n" + (after_cases or text[-4000:])[-4000:]
         if case.verdict is None:
             case.output = case.output or text[-4000:]
             if server_crashed or (first.under_wine and "wineserver crashed" in text):
@@ -363,6 +438,11 @@ def run_gtest_cases(cases: list[Case], wine: WineServer, scratch: Path) -> None:
                 case.lost_because = f"its program ended in it (status {run.status})"
             else:
                 case.lost_because = f"its program ended before it (status {run.status})"
+
+
+def last_end_line(lines: list[tuple[float, str]]) -> int:
+    """The index of the last case's end line; -1 when there is none."""
+    return max((i for i, (_, line) in enumerate(lines) if END_LINE.match(line)), default=-1)
 
 
 def verdicts_from_report(report: Path) -> dict[str, str]:
@@ -432,6 +512,8 @@ def run_script_case(case: Case, wine: WineServer, scratch: Path) -> None:
         case.verdict = "fail"
     elif last == PASS_LINE and not run.killed_for:
         case.verdict = "pass" if run.status == 0 else "fail"
+        if run.status != 0:
+            case.failed_because = f"it ended with status {run.status} after its pass line"
     elif server_crashed or (case.under_wine and "wineserver crashed" in case.output):
         case.lost_because = "the wine server crashed"
     elif run.killed_for:
@@ -507,8 +589,10 @@ def main() -> int:
 
     wine = WineServer(build / "wineprefix")
     scratch = Path(tempfile.mkdtemp(prefix="zoreva-tests-"))
+    watcher = None
     try:
         wine.start()
+        watcher = wine.watch()
         trees = [("", build)] + [
             (name, build / name)
             for name in ("native", "native-asan")
@@ -533,12 +617,14 @@ def main() -> int:
         )
 
         run_all(program_runs(cases, known), wine, scratch, arguments.jobs)
+        wine.look_again()
         times_file.write_text(json.dumps({c.label: c.seconds for c in cases if c.verdict}))
 
         lost = [c for c in cases if c.verdict is None]
         for case in lost:
             case.retried_because = case.lost_because
             case.lost_because = None
+            case.first_output = case.output[-2000:]
         if lost:
             print(f"run-tests: {len(lost)} tests ended without a verdict; each runs once more, "
                   "in a program run of its own, in a fresh wine server", flush=True)
@@ -546,8 +632,12 @@ def main() -> int:
                 with wine.lock:
                     wine.start()
             run_all([[c] for c in lost], wine, scratch, arguments.jobs)
+        wine.look_again()
+        write_results(build / "test-results.json", cases)
         return report(cases, wine, time.monotonic() - began)
     finally:
+        if watcher:
+            wine.stop_watching(watcher)
         wine.stop()
         left = wine.processes()
         if left:
@@ -555,12 +645,34 @@ def main() -> int:
         shutil.rmtree(scratch, ignore_errors=True)
 
 
+def write_results(path: Path, cases: list[Case]) -> None:
+    """Each test's verdict and why, for tools that read a run (the runner's own tests)."""
+    path.write_text(
+        json.dumps(
+            {
+                c.label: {
+                    "verdict": c.verdict,
+                    "lost_because": c.lost_because,
+                    "retried_because": c.retried_because,
+                    "failed_because": c.failed_because,
+                    "first_output": c.first_output,
+                }
+                for c in cases
+            },
+            indent=1,
+        )
+    )
+
+
 def report(cases: list[Case], wine: WineServer, seconds: float) -> int:
     failed = [c for c in cases if c.verdict == "fail"]
     lost = [c for c in cases if c.verdict is None]
     for case in failed + lost:
-        print(f"\n===== {case.label}: " + ("FAILED" if case.verdict else
-                                            f"NO VERDICT ({case.lost_because})"))
+        if case.verdict:
+            why = f" ({case.failed_because})" if case.failed_because else ""
+            print(f"\n===== {case.label}: FAILED{why}")
+        else:
+            print(f"\n===== {case.label}: NO VERDICT ({case.lost_because})")
         print(case.output.rstrip()[-6000:])
     counts = Counter(c.verdict for c in cases)
     print()
@@ -579,11 +691,14 @@ def report(cases: list[Case], wine: WineServer, seconds: float) -> int:
         if case.verdict == "skip":
             print(f"run-tests: skipped by the program itself: {case.label}")
     print(f"run-tests: wine server started {wine.starts} times, crashed {wine.crashes} times")
+    if wine.others:
+        print(f"run-tests: {len(wine.others)} other wine servers ran on the prefix beside the "
+              "watched one (a program under wine with a TMPDIR of its own?): the run fails")
     print(
         f"run-tests: {counts['pass']} passed, {len(failed)} failed, {len(lost)} without a "
         f"verdict, {counts['skip']} skipped, of {len(cases)} tests in {seconds:.1f} s"
     )
-    return 0 if not failed and not lost and counts["pass"] > 0 else 1
+    return 0 if not failed and not lost and not wine.others and counts["pass"] > 0 else 1
 
 
 if __name__ == "__main__":

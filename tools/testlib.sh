@@ -7,12 +7,15 @@
 #   $work          a private folder, removed at exit
 #   tmux ...       tmux on the test's own server (its socket in $work), killed at exit
 #   on_exit CMD    one more command to run at exit, before $work goes
+#   on_failure CMD one more command to run when a check fails, before the verdict (to show
+#                  what the test saw)
 #
 # The script keeps its own shell options (set -e or not); this file sets none.
 
 if [[ -z ${zoreva_testlib_shell:-} ]]; then
   zoreva_testlib_shell=$BASHPID
   zoreva_testlib_exit_commands=()
+  zoreva_testlib_failure_commands=()
   work=$(mktemp -d) || {
     echo "no private work folder could be made" >&2
     exit 1
@@ -22,13 +25,14 @@ if [[ -z ${zoreva_testlib_shell:-} ]]; then
   tmux() { command tmux -S "$tmux_socket" "$@"; }
 
   on_exit() { zoreva_testlib_exit_commands+=("$*"); }
+  on_failure() { zoreva_testlib_failure_commands+=("$*"); }
 
   zoreva_testlib_cleanup() {
     local command
     for command in "${zoreva_testlib_exit_commands[@]}"; do
       eval "$command" || true
     done
-    [[ -S $tmux_socket ]] && command tmux -S "$tmux_socket" kill-server 2>/dev/null
+    [[ -S $tmux_socket ]] && { command tmux -S "$tmux_socket" kill-server 2>/dev/null || true; }
     rm -rf "$work"
   }
   trap zoreva_testlib_cleanup EXIT
@@ -37,6 +41,10 @@ if [[ -z ${zoreva_testlib_shell:-} ]]; then
 
   fail() {
     printf 'FAIL: %s\n' "$*" >&2
+    local command
+    for command in "${zoreva_testlib_failure_commands[@]}"; do
+      eval "$command" >&2 || true
+    done
     if [[ $BASHPID != "$zoreva_testlib_shell" ]]; then
       # In a subshell the standard output may be captured: the verdict goes to the error
       # stream, and the script itself is ended.

@@ -1,7 +1,10 @@
-// The companion's figures: one convert from start to exit beside a trivial program that
-// reads the same file (the floor of starting a process and reading), how fast each format
-// reads in-process, preview beside show, and the gallery of 600 schemes: its size and the
-// time to write it. Prints "name: value" lines, each budget's floor beside its figure.
+// The companion's figures. First its start: each everyday run of zoreva-scheme from start
+// to exit, measured in interleaved rounds beside `cat` of the same scheme file and beside a
+// static C program that reads it (the floors of starting a process and reading a file),
+// each figure the median of its rounds, with its ratios to both floors; and the stripped
+// program's size. Then how fast each format reads in-process, preview beside show, and the
+// gallery of 600 schemes: its size and the time to write it. Prints "name: value" lines,
+// each budget's floor beside its figure.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -10,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -32,33 +36,68 @@ double Milliseconds(Clock::duration duration) {
   return std::chrono::duration<double, std::milli>(duration).count();
 }
 
-// The median time of running the program to its exit.
-double MedianRunMilliseconds(const std::vector<std::string> &command, int runs) {
+struct Run {
+  std::string name;
+  std::vector<std::string> command;
+  int status = 0;  // the exit status the run must end with
+  std::vector<double> times = {};
+};
+
+// One run of the program to its exit, its output going nowhere; answers its time, or a
+// negative one when it did not end with the status it should.
+double TimedRun(const Run &run) {
   std::vector<char *> argv;
-  for (const std::string &part : command) argv.push_back(const_cast<char *>(part.c_str()));
+  for (const std::string &part : run.command) argv.push_back(const_cast<char *>(part.c_str()));
   argv.push_back(nullptr);
-  posix_spawn_file_actions_t quiet;  // the children's output goes nowhere
+  posix_spawn_file_actions_t quiet;
   posix_spawn_file_actions_init(&quiet);
   posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  std::vector<double> times;
-  for (int i = 0; i < runs; ++i) {
-    const Clock::time_point start = Clock::now();
-    pid_t child = 0;
-    int status = -1;
-    if (posix_spawn(&child, argv[0], &quiet, nullptr, argv.data(), environ) == 0)
-      waitpid(child, &status, 0);
-    if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) break;
-    times.push_back(Milliseconds(Clock::now() - start));
-  }
+  posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  const Clock::time_point start = Clock::now();
+  pid_t child = 0;
+  int status = -1;
+  if (posix_spawnp(&child, argv[0], &quiet, nullptr, argv.data(), environ) == 0)
+    waitpid(child, &status, 0);
+  const double time = Milliseconds(Clock::now() - start);
   posix_spawn_file_actions_destroy(&quiet);
-  if (times.size() != static_cast<std::size_t>(runs)) return -1;  // a run failed
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+  if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != run.status) return -1;
+  return time;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
 }
 
 std::string ReadAll(const std::filesystem::path &path) {
   std::ifstream file(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(file), {}};
+}
+
+void WriteAll(const std::filesystem::path &path, const std::string &bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The program's size without its symbols and debugging sections: what a user installs.
+long StrippedBytes(const std::filesystem::path &program, const std::filesystem::path &copy) {
+  const std::string command = "strip -o '" + copy.string() + "' '" + program.string() + "'";
+  if (std::system(command.c_str()) != 0) return -1;
+  std::error_code failure;
+  const auto size = std::filesystem::file_size(copy, failure);
+  std::filesystem::remove(copy, failure);
+  return failure ? -1 : static_cast<long>(size);
+}
+
+// The median time of running the program to its exit, `runs` times in a row.
+double MedianRunMilliseconds(const std::vector<std::string> &command, int runs) {
+  const Run run{"", command};
+  std::vector<double> times;
+  for (int i = 0; i < runs; ++i) {
+    const double time = TimedRun(run);
+    if (time < 0) return -1;  // a run failed
+    times.push_back(time);
+  }
+  return Median(times);
 }
 
 // preview start to exit beside show on the same file.
@@ -109,43 +148,101 @@ void GalleryFigures() {
   std::filesystem::remove_all(folder);
 }
 
+// The everyday runs of one build of the program; `label` tells builds apart in the names.
+std::vector<Run> EverydayRuns(const std::string &program, const std::string &label,
+                              const std::string &scheme, const std::filesystem::path &folder) {
+  const std::string refusedKitty = (folder / "refused.conf").string();
+  const std::string refusedJson = (folder / "refused.json").string();
+  const std::string refusedYaml = (folder / "refused.yml").string();
+  std::vector<Run> runs = {
+      {"convert", {program, "convert", scheme, "--to", "kitty"}},
+      {"convert_to_file",
+       {program, "convert", scheme, "--to", "kitty", "-o", (folder / "out.conf").string()}},
+      {"version", {program, "--version"}},
+      {"help", {program, "--help"}},
+      {"command_help", {program, "convert", "--help"}},
+      {"usage_error", {program, "convert", scheme, "--to", "kitty", "--ouptut", "x"}, 2},
+      {"refused_kitty", {program, "show", refusedKitty}, 2},
+      {"refused_json", {program, "show", refusedJson}, 2},
+      {"refused_yaml", {program, "show", "--from", "alacritty", refusedYaml}, 2},
+  };
+  for (Run &run : runs) run.name = label + run.name;
+  return runs;
+}
+
+int StartFigures(const std::vector<std::string> &programs, const std::filesystem::path &fixtures,
+                 const std::filesystem::path &folder) {
+  const std::string scheme = (fixtures / "itermcolors" / "reference.itermcolors").string();
+  std::string bad = ReadAll(fixtures / "kitty" / "reference.conf");
+  bad.replace(bad.rfind('#'), 7, "#12345");  // the last colour one digit short
+  WriteAll(folder / "refused.conf", bad);
+  WriteAll(folder / "refused.json", "{\n  \"name\": \"dusk\",\n  \"black\": \"#101112\",,\n}\n");
+  WriteAll(folder / "refused.yml", "colors:\n  primary: {background: '#101112'\n");  // no }
+
+  std::vector<Run> runs = {{"cat", {"cat", scheme}},
+                           {"read_floor", {ZOREVA_READ_FLOOR_PROGRAM, scheme}}};
+  for (std::size_t i = 0; i < programs.size(); ++i) {
+    const std::string label =
+        i == 0 ? "" : std::filesystem::path(programs[i]).filename().string() + "_";
+    for (Run &run : EverydayRuns(programs[i], label, scheme, folder)) runs.push_back(run);
+  }
+  constexpr int kRounds = 301;
+  std::mt19937 shuffle(20);
+  std::vector<std::size_t> order(runs.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  for (int round = 0; round < kRounds; ++round) {
+    std::shuffle(order.begin(), order.end(), shuffle);
+    for (const std::size_t i : order) {
+      const double time = TimedRun(runs[i]);
+      if (time < 0) {
+        std::fprintf(stderr, "companion_bench: %s did not end as it should\n",
+                     runs[i].name.c_str());
+        return 1;
+      }
+      runs[i].times.push_back(time);
+    }
+  }
+  const double cat = Median(runs[0].times), floor = Median(runs[1].times);
+  std::printf("companion_start_rounds: %d\n", kRounds);
+  std::printf("companion_cat_ms: %.3f\n", cat);
+  std::printf("companion_read_floor_ms: %.3f\n", floor);
+  for (std::size_t i = 2; i < runs.size(); ++i) {
+    const double time = Median(runs[i].times);
+    std::printf("companion_%s_ms: %.3f\n", runs[i].name.c_str(), time);
+    std::printf("companion_%s_x_cat: %.2f\n", runs[i].name.c_str(), time / cat);
+    std::printf("companion_%s_x_read_floor: %.2f\n", runs[i].name.c_str(), time / floor);
+  }
+  for (const std::string &program : programs)
+    std::printf("companion_%sstripped_bytes: %ld\n",
+                program == programs[0]
+                    ? ""
+                    : (std::filesystem::path(program).filename().string() + "_").c_str(),
+                StrippedBytes(program, folder / "stripped"));
+  return 0;
+}
+
 }  // namespace
 
-int main() {
+// companion_bench [PROGRAM...]: the start figures of other builds of zoreva-scheme too, in
+// the same rounds, to compare.
+int main(int argc, char **argv) {
+  std::vector<std::string> programs = {ZOREVA_SCHEME_PROGRAM};
+  for (int i = 1; i < argc; ++i) programs.push_back(argv[i]);
   const std::filesystem::path fixtures = ZOREVA_SCHEME_FIXTURES;
-  const std::filesystem::path output = std::filesystem::temp_directory_path() / "zoreva-bench.conf";
-
-  // The convert: the first of these formats whose reference is there, into kitty.
-  for (const char *format : {"itermcolors", "windows-terminal", "kitty"}) {
-    std::filesystem::path scheme;
-    if (std::filesystem::is_directory(fixtures / format))
-      for (const auto &entry : std::filesystem::directory_iterator(fixtures / format))
-        if (entry.path().stem() == "reference") scheme = entry.path();
-    if (scheme.empty()) continue;
-    constexpr int kRuns = 41;  // each figure is the median run
-    const double convert = MedianRunMilliseconds(
-        {ZOREVA_SCHEME_PROGRAM, "convert", scheme.string(), "--to", "kitty", "-o", output.string()},
-        kRuns);
-    const double floor = MedianRunMilliseconds({ZOREVA_READ_FLOOR_PROGRAM, scheme.string()}, kRuns);
-    // The program's own start and exit, without a file: what every run pays.
-    const double version = MedianRunMilliseconds({ZOREVA_SCHEME_PROGRAM, "--version"}, kRuns);
-    std::string name = format;
-    std::replace(name.begin(), name.end(), '-', '_');
-    std::printf("companion_convert_%s_to_kitty_ms: %.3f\n", name.c_str(), convert);
-    std::printf("companion_convert_floor_ms: %.3f\n", floor);
-    std::printf("companion_version_ms: %.3f\n", version);
-    std::printf("companion_convert_ratio: %.2f\n", convert / floor);
-    break;
-  }
-  std::filesystem::remove(output);
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("zoreva-bench-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  const int started = StartFigures(programs, fixtures, folder);
+  std::filesystem::remove_all(folder);
+  if (started != 0) return started;
 
   // In-process reads: each format's reference fixture (or its first fixture), read again
   // and again for a fifth of a second.
   for (const SchemeFormat *format : SchemeFormats()) {
-    const std::filesystem::path folder = fixtures / std::string(format->name);
-    if (!std::filesystem::is_directory(folder)) continue;
+    const std::filesystem::path formatFolder = fixtures / std::string(format->name);
+    if (!std::filesystem::is_directory(formatFolder)) continue;
     std::vector<std::filesystem::path> files;
-    for (const auto &entry : std::filesystem::directory_iterator(folder))
+    for (const auto &entry : std::filesystem::directory_iterator(formatFolder))
       if (entry.is_regular_file()) files.push_back(entry.path());
     std::sort(files.begin(), files.end(), [](const auto &a, const auto &b) {
       return (a.stem() == "reference") > (b.stem() == "reference") ||

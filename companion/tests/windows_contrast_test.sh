@@ -27,4 +27,4 @@ grep -q 'Every judged pair meets 4.5.' out.txt || fail "fix said: $(cat out.txt)
 run check --settings 'ustawienia_ąę.ini' >/dev/null || fail "the fixed settings still fail"
 head -n 3 'ustawienia_ąę.ini' | cmp -s - <(printf '; moje\r\n[Inne]\r\nA=1\r\n') ||
   fail "fix changed the other section"
-echo "zoreva-test-verdict: pass"
+pass

@@ -31,4 +31,4 @@ grep -q '^zły_ń.conf:3: ' err.txt || fail "the error does not name the file an
 cmp -s before.ini 'ustawienia_ąę.ini' || fail "a refused scheme changed the settings file"
 
 run --version | grep -q '^zoreva-scheme [0-9]' || fail "no version"
-echo "zoreva-test-verdict: pass"
+pass

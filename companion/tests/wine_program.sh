@@ -1,13 +1,9 @@
 # The start the tests of zoreva-scheme.exe under wine share (sourced): the program and the
-# wine runner from the arguments, a fresh work folder to run in, run and fail.
+# wine runner from the arguments, the shared test start (tools/testlib.sh) with its work
+# folder to run in, and run.
 set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/testlib.sh"
 program=$1
 wine_run=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
+cd "$work" || fail "cannot enter the work folder $work"
 run() { "$wine_run" "$program" "$@"; }
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}

@@ -1,25 +1,19 @@
 #!/usr/bin/env bash
-# Sourced by the terminal tests: runs the real veldra.exe through tools/run-host.sh in a
-# tmux server of its own (its socket in the test's own folder, so that tests run side by side) and
-# reads what the terminal shows. Each test calls start_host once.
+# Sourced by the terminal tests: runs the real veldra.exe through tools/run-host.sh in the
+# test's own tmux server (tools/testlib.sh, so that tests run side by side) and reads what
+# the terminal shows. Each test calls start_host once.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+source "$root/tools/testlib.sh"
 build=${1:?build folder}
-work=$(mktemp -d)
-socket=$work/tmux.socket
 export WINEPREFIX=${WINEPREFIX:-$build/wineprefix} WINEDEBUG=-all
-cleanup() {
-  tmux -S "$socket" kill-server 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
 
 # start_host [veldra.exe options]: a 100 by 30 terminal; the host's exit status lands in
 # $work/status when it ends.
 start_host() {
   local options=
   (($# == 0)) || options=$(printf "%q " "$@")
-  tmux -S "$socket" new-session -d -x 100 -y 30 \
+  tmux new-session -d -x 100 -y 30 \
     "env LANG=C.UTF-8 WINEPREFIX='$WINEPREFIX' bash '$root/tools/run-host.sh' '$build' \
        --settings 'Z:$work/veldra.ini' --date 'Jan 23 2024' $options; \
      echo \$? >'$work/status'; sleep 60"
@@ -33,14 +27,10 @@ wait_until() {
   done
   return 1
 }
-screen() { tmux -S "$socket" capture-pane -e -p -t 0; }
-plain_screen() { tmux -S "$socket" capture-pane -p -t 0; }
-keys() { tmux -S "$socket" send-keys -t 0 "$@"; }
-fail() {
-  echo "FAIL: $*" >&2
-  plain_screen >&2 || true
-  exit 1
-}
+screen() { tmux capture-pane -e -p -t 0; }
+plain_screen() { tmux capture-pane -p -t 0; }
+keys() { tmux send-keys -t 0 "$@"; }
+on_failure plain_screen
 # wait_for TEXT: the text on the screen, for up to 20 seconds; wait_for_escape: the same
 # in the screen with its colour escapes.
 shows() { plain_screen | grep -qF -- "$1"; }

@@ -44,5 +44,4 @@ wait_for "Modyfikacja kolorów"
 keys -H 1b 1b  # both Esc keys in one write
 wait_until ended || fail "two Esc keys together did not close the editor and quit"
 [[ $(cat "$work/status") == 0 ]] || fail "the host ended with status $(cat "$work/status")"
-echo "PASS: ${#sequences[@]} key sequences arrive as their keys; Esc Esc closes and quits"
-echo "zoreva-test-verdict: pass"
+pass "${#sequences[@]} key sequences arrive as their keys; Esc Esc closes and quits"

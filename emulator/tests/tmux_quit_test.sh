@@ -17,14 +17,13 @@ for quit_key in C-c 'C-\'; do
   wait_until ended || fail "$quit_key did not end the host"
   [[ $(cat "$work/status") == 0 ]] || fail "$quit_key: the host ended with status $(cat "$work/status")"
   saved "Kolor1=44695555" || fail "$quit_key: the changed colour was not saved"
-  [[ $(tmux -S "$socket" display -p -t 0 '#{alternate_on} #{cursor_flag}') == "0 1" ]] ||
+  [[ $(tmux display -p -t 0 '#{alternate_on} #{cursor_flag}') == "0 1" ]] ||
     fail "$quit_key: the terminal was left in the alternate screen or without its cursor"
-  tmux -S "$socket" kill-server
+  tmux kill-server
   rm -f "$work/status" "$work/veldra.ini"
 done
 
 edit_a_colour
-tmux -S "$socket" kill-server  # the terminal closes: the host's keys end
+tmux kill-server  # the terminal closes: the host's keys end
 wait_until saved "Kolor1=44695555" || fail "closing the terminal lost the changed colour"
-echo "PASS: Ctrl-C, Ctrl-\\ and closing the terminal quit, save and restore the terminal"
-echo "zoreva-test-verdict: pass"
+pass "Ctrl-C, Ctrl-\\ and closing the terminal quit, save and restore the terminal"

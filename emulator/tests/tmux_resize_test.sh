@@ -5,7 +5,7 @@
 # a key.
 source "$(dirname "$0")/tmux_host.sh"
 
-resize() { tmux -S "$socket" resize-window -t 0 -x "$1" -y "$2"; }
+resize() { tmux resize-window -t 0 -x "$1" -y "$2"; }
 
 # A key pressed while the screen cannot be seen does nothing: Shift-F11 on the notice line
 # opens no editor unseen (the key and the size change arrive in this order, so the screen
@@ -29,12 +29,11 @@ resize 80 25
 wait_for "Modyfikacja kolorów"
 wait_for "Esc quit"
 shows "make the window" && fail "the notice stayed at 80x25"
-tmux -S "$socket" send-keys -t 0 -R ''  # the terminal forgets what it showed: a blank screen
+tmux send-keys -t 0 -R ''  # the terminal forgets what it showed: a blank screen
 shows "Esc quit" && fail "the terminal was not cleared"
 resize 120 40
 wait_for "Modyfikacja kolorów"
 wait_for "Esc quit"
 keys F12 Escape
 wait_until ended || fail "the host did not quit after the size changes"
-echo "PASS: below 80x25 one line asks for a larger window; every size change repaints"
-echo "zoreva-test-verdict: pass"
+pass "below 80x25 one line asks for a larger window; every size change repaints"

@@ -10,5 +10,4 @@ wait_for_escape "48;2;3;0;170"
 keys F12
 keys Escape
 wait_until saved "Kolor1=44695555" || fail "the colour was not saved"
-echo "PASS: title in UTF-8, 24-bit escape of the changed colour, colour saved at stop"
-echo "zoreva-test-verdict: pass"
+pass "title in UTF-8, 24-bit escape of the changed colour, colour saved at stop"

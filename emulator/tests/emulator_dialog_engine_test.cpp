@@ -1,32 +1,30 @@
 // The host emulator's dialog engine, driven with the plug-in's own editor image: reading
 // the image, the events that keys raise, editing, the pairing of the data controls and the
 // drawing.
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "emulator/dialog_engine.h"
-#include "plugin/tests/support/plugin_fixture.h"
+#include "emulator/tests/editor_image_source.h"
 
 using namespace zoreva;
 
 namespace {
 
-constexpr std::size_t kEditorImageSize = 809;
-
 struct RaisedEvent {
-  u16 code, kind;
+  std::uint16_t code, kind;
   bool operator==(const RaisedEvent &other) const {
     return code == other.code && kind == other.kind;
   }
 };
 
-class EditorImageTest : public PluginTest {
+class EditorImageTest : public EditorImageSource {
  protected:
   void SetUp() override {
-    PluginTest::SetUp();
-    host.LoadPlugin(true);
-    const unsigned char *image = host.inspect->editorTemplate;
-    bytes.assign(image, image + kEditorImageSize);
+    EditorImageSource::SetUp();
+    bytes = EditorImage();
   }
 
   DialogImage Parsed() {
@@ -43,10 +41,11 @@ class DialogSessionTest : public EditorImageTest {
  protected:
   void SetUp() override {
     EditorImageTest::SetUp();
-    session = std::make_unique<DialogSession>(Parsed(), [this](u16 code, u16 kind) -> u16 {
-      events.push_back({code, kind});
-      return 0x1002;
-    });
+    session = std::make_unique<DialogSession>(
+        Parsed(), [this](std::uint16_t code, std::uint16_t kind) -> std::uint16_t {
+          events.push_back({code, kind});
+          return 0x1002;
+        });
   }
   void Press(std::initializer_list<KeyCode> keys) {
     for (KeyCode key : keys) session->HandleKey(key);
@@ -67,7 +66,7 @@ TEST_F(EditorImageTest, ParsesThePluginsImageToExactlyTwentyControlsInImageOrder
   EXPECT_EQ(image.dialog.width, 52);
   EXPECT_EQ(image.dialog.height, 22);
   ASSERT_EQ(image.controls.size(), 20u);
-  const u16 kinds[20] = {3, 6, 0, 3, 5, 0, 0, 3, 5, 0, 0, 3, 5, 0, 0, 4, 0, 0, 0, 0};
+  const std::uint16_t kinds[20] = {3, 6, 0, 3, 5, 0, 0, 3, 5, 0, 0, 3, 5, 0, 0, 4, 0, 0, 0, 0};
   for (int i = 0; i < 20; ++i) EXPECT_EQ(image.controls[i].kind, kinds[i]) << "control " << i + 1;
   EXPECT_EQ(ListItems(image.controls[1].text).size(), 16u);
   EXPECT_EQ(ListItems(image.controls[1].text)[15], "WHITE");
@@ -85,7 +84,7 @@ TEST_F(EditorImageTest, RefusesTruncatedMiscountedAndOverlongImages) {
     const char *what;
     std::function<void(std::vector<unsigned char> &)> spoil;
   };
-  auto setWord = [](std::vector<unsigned char> &b, std::size_t at, u32 value, int width) {
+  auto setWord = [](std::vector<unsigned char> &b, std::size_t at, std::uint32_t value, int width) {
     for (int i = 0; i < width; ++i) b[at + i] = static_cast<unsigned char>(value >> (8 * i));
   };
   const Case cases[] = {
@@ -118,11 +117,13 @@ TEST_F(EditorImageTest, RefusesTruncatedMiscountedAndOverlongImages) {
   }
 }
 
+// Under wine only: the guard page behind the header comes from the test host.
+#ifdef _WIN32
 TEST_F(EditorImageTest, ReadsByAddressOnlyAsFarAsTheClaimAndRefusesAbsurdClaims) {
   // The header sits right before an inaccessible page: reading past the claim would fault.
   auto *header = static_cast<unsigned char *>(GuardedBlock(8));
-  const u32 claims[] = {0xFFFFFFF0, 0x00100000, 3};
-  for (u32 claim : claims) {
+  const std::uint32_t claims[] = {0xFFFFFFF0, 0x00100000, 3};
+  for (std::uint32_t claim : claims) {
     std::memcpy(header, &claim, 4);
     std::memset(header + 4, 0, 4);
     std::string error;
@@ -134,6 +135,7 @@ TEST_F(EditorImageTest, ReadsByAddressOnlyAsFarAsTheClaimAndRefusesAbsurdClaims)
   std::string error;
   ASSERT_TRUE(ReadDialogImage(image, &error)) << error;
 }
+#endif
 
 TEST_F(DialogSessionTest, OpeningAndKeysRaiseTheEventsTheEditorActsOn) {
   session->Open();
