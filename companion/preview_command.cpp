@@ -60,12 +60,12 @@ std::string PreviewAsText(const Preview &preview, bool colour) {
   for (const Look &look : preview.looks) {
     text += "\n" + look.title + ": " + Verdict(look.report) + "\n";
     for (HostScreen screen : kHostScreens) {
-      const HostScreenRequest request{screen, PaletteEntriesOf(look.set), preview.settingsPath};
+      const HostPaletteEntries palette = PaletteEntriesOf(look.set);
+      const HostScreenCells cells = PaintHostScreen({screen, palette, preview.settingsPath});
       text += "\n" + ScreenTitle(screen) + "\n";
-      text += colour ? HostScreenColouredLines(request) : HostScreenText(request);
-      const std::vector<PairContrast> failing =
-          FailingPairsShown(screen, PaintHostScreen(request), look.report);
-      for (const PairContrast &pair : failing) text += "  below here: " + PairLine(pair) + "\n";
+      text += colour ? HostScreenColouredLines(cells, palette) : HostScreenText(cells);
+      for (const PairContrast &pair : FailingPairsShown(screen, cells, look.report))
+        text += "  below here: " + PairLine(pair) + "\n";
     }
     const std::vector<PairContrast> failing = look.report.Failing();
     if (!failing.empty()) text += "\nEvery judged pair below the threshold, worst first:\n";
@@ -106,8 +106,9 @@ std::string PreviewAsSvg(const Preview &preview) {
       const int y = top + static_cast<int>(i / 2) * (kScreenHeight + kGap + kLine);
       text(x, y + kLine - 4, 14, ScreenTitle(screen));
       pugi::xml_document picture;
+      const HostPaletteEntries palette = PaletteEntriesOf(look.set);
       const std::string drawn =
-          HostScreenSvg({screen, PaletteEntriesOf(look.set), preview.settingsPath});
+          HostScreenSvg(PaintHostScreen({screen, palette, preview.settingsPath}), palette);
       picture.load_buffer(drawn.data(), drawn.size());
       pugi::xml_node placed = svg.append_child("g");
       placed.append_attribute("transform") =

@@ -1,5 +1,6 @@
 #include "companion/scheme_input.h"
 
+#include "companion/command_line.h"
 #include "companion/files.h"
 
 namespace zoreva {
@@ -48,9 +49,16 @@ std::string FormatNames(bool writableOnly) {
 Result<const SchemeFormat *> ChosenFormat(std::string_view name, bool writerWanted) {
   const SchemeFormat *format = FindSchemeFormat(name);
   const std::string known = FormatNames(writerWanted);
-  if (!format)
+  if (!format) {
+    std::vector<std::string> names;
+    for (const SchemeFormat *candidate : SchemeFormats())
+      if (!writerWanted || candidate->write) names.emplace_back(candidate->name);
+    const std::string nearest = NearestName(name, names);
     return Error{"zoreva-scheme", 0,
-                 "no format is called \"" + std::string(name) + "\"; the formats are " + known};
+                 "no format is called \"" + std::string(name) + "\"; " +
+                     (nearest.empty() ? "the formats are " + known
+                                      : "did you mean " + nearest + "? The formats are " + known)};
+  }
   if (writerWanted && !format->write)
     return Error{
         "zoreva-scheme", 0,

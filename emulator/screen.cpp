@@ -148,21 +148,32 @@ std::string Screen::ToSvg(const std::uint32_t *palette) const {
     for (int x = 0; x < kWidth;) {
       int end = x;
       while (end < kWidth && cells_[y][end].foreground == cells_[y][x].foreground) ++end;
-      std::string text;
-      bool blank = true;
-      for (int column = x; column < end; ++column) {
-        AppendXmlCharacter(text, cells_[y][column].character);
-        blank = blank && cells_[y][column].character == U' ';
-      }
-      if (!blank) {
+      // A text element per stretch of the run without two blanks in a row: browsers collapse
+      // blanks in a row and drop them at the ends, and would stretch the rest over the length.
+      for (int first = x; first < end;) {
+        if (cells_[y][first].character == U' ') {
+          ++first;
+          continue;
+        }
+        int last = first + 1;  // one past the stretch's last visible character
+        for (int next = last; next < end; ++next) {
+          if (cells_[y][next].character != U' ')
+            last = next + 1;
+          else if (next + 1 < end && cells_[y][next + 1].character == U' ')
+            break;
+        }
+        std::string text;
+        for (int column = first; column < last; ++column)
+          AppendXmlCharacter(text, cells_[y][column].character);
         std::snprintf(line, sizeof line,
                       "<text x=\"%d\" y=\"%d\" textLength=\"%d\" lengthAdjust=\"spacingAndGlyphs\" "
                       "fill=\"%s\">",
-                      x * kCellWidth, y * kCellHeight + 14, (end - x) * kCellWidth,
+                      first * kCellWidth, y * kCellHeight + 14, (last - first) * kCellWidth,
                       HtmlColour(palette[cells_[y][x].foreground]).c_str());
         out += line;
         out += text;
         out += "</text>\n";
+        first = last;
       }
       x = end;
     }

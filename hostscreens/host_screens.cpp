@@ -70,6 +70,16 @@ Screen Painted(const HostScreenRequest &request) {
   return screen;
 }
 
+Screen ScreenOf(const HostScreenCells &cells) {
+  Screen screen;
+  for (int y = 0; y < kHostScreenHeight; ++y)
+    for (int x = 0; x < kHostScreenWidth; ++x) {
+      const HostScreenCell &cell = cells[y * kHostScreenWidth + x];
+      screen.Put(x, y, cell.character, cell.foreground, cell.background);
+    }
+  return screen;
+}
+
 }  // namespace
 
 std::string_view HostScreenName(HostScreen screen) {
@@ -93,18 +103,21 @@ HostScreenCells PaintHostScreen(const HostScreenRequest &request) {
   return cells;
 }
 
-std::string HostScreenSvg(const HostScreenRequest &request) {
-  return Painted(request).ToSvg(request.palette.data());
+std::string HostScreenSvg(const HostScreenCells &cells, const HostPaletteEntries &palette) {
+  return ScreenOf(cells).ToSvg(palette.data());
 }
 
-std::string HostScreenColouredLines(const HostScreenRequest &request) {
-  return FrameAsColouredLines(ShownFrameOf(Painted(request), request.palette.data()));
+std::string HostScreenColouredLines(const HostScreenCells &cells,
+                                    const HostPaletteEntries &palette) {
+  return FrameAsColouredLines(ShownFrameOf(ScreenOf(cells), palette.data()));
 }
 
-std::string HostScreenText(const HostScreenRequest &request) {
-  const Screen screen = Painted(request);
+std::string HostScreenText(const HostScreenCells &cells) {
   std::string text;
-  for (int y = 0; y < kHostScreenHeight; ++y) text += screen.RowText(y) + '\n';
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    AppendUtf8(text, cells[i].character);
+    if ((i + 1) % kHostScreenWidth == 0) text += '\n';
+  }
   return text;
 }
 

@@ -41,11 +41,12 @@ struct HostScreenRequest {
 
 // The cells row by row; only the editor's fields depend on the palette.
 HostScreenCells PaintHostScreen(const HostScreenRequest &request);
-// The picture the host emulator writes with --screenshot.
-std::string HostScreenSvg(const HostScreenRequest &request);
-// 25 lines of UTF-8 text in 24-bit colour escapes, for a terminal.
-std::string HostScreenColouredLines(const HostScreenRequest &request);
-// 25 lines of UTF-8 text without colour.
-std::string HostScreenText(const HostScreenRequest &request);
+// The cells as the picture the host emulator writes with --screenshot.
+std::string HostScreenSvg(const HostScreenCells &cells, const HostPaletteEntries &palette);
+// The cells as 25 lines of UTF-8 text in 24-bit colour escapes, for a terminal.
+std::string HostScreenColouredLines(const HostScreenCells &cells,
+                                    const HostPaletteEntries &palette);
+// The cells as 25 lines of UTF-8 text without colour.
+std::string HostScreenText(const HostScreenCells &cells);
 
 }  // namespace zoreva

@@ -100,16 +100,24 @@ double MedianRunMilliseconds(const std::vector<std::string> &command, int runs) 
   return Median(times);
 }
 
-// preview start to exit beside show on the same file.
+// preview start to exit beside show on the same file: each figure the median run, the
+// ratio the median of back-to-back pairs, which a busy machine disturbs least.
 void PreviewFigures(const std::filesystem::path &scheme) {
-  constexpr int kRuns = 41;
-  const double show =
-      MedianRunMilliseconds({ZOREVA_SCHEME_PROGRAM, "show", scheme.string()}, kRuns);
-  const double preview =
-      MedianRunMilliseconds({ZOREVA_SCHEME_PROGRAM, "preview", scheme.string()}, kRuns);
-  std::printf("companion_show_ms: %.3f\n", show);
-  std::printf("companion_preview_ms: %.3f\n", preview);
-  std::printf("companion_preview_to_show_ratio: %.2f (budget 1.50)\n", preview / show);
+  constexpr int kPairs = 41;
+  std::vector<double> shows, previews, ratios;
+  for (int i = 0; i < kPairs; ++i) {
+    shows.push_back(MedianRunMilliseconds({ZOREVA_SCHEME_PROGRAM, "show", scheme.string()}, 1));
+    previews.push_back(
+        MedianRunMilliseconds({ZOREVA_SCHEME_PROGRAM, "preview", scheme.string()}, 1));
+    ratios.push_back(previews.back() / shows.back());
+  }
+  auto median = [](std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+  };
+  std::printf("companion_show_ms: %.3f\n", median(shows));
+  std::printf("companion_preview_ms: %.3f\n", median(previews));
+  std::printf("companion_preview_to_show_ratio: %.2f (budget 1.50)\n", median(ratios));
 }
 
 // The gallery of 600 seeded random schemes written as files in every format that writes,

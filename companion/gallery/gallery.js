@@ -162,9 +162,11 @@
       shown += visible;
       container.append(card.node);
     }
-    const unread = data.problems.length;
-    const problems = unread ? "; " + unread + (unread === 1 ? " file" : " files") + " gave no scheme" : "";
-    summary.textContent = shown + " of " + cards.length + " schemes shown" + problems;
+    const files = (count) => count + (count === 1 ? " file" : " files");
+    const unread = data.problems.length, other = data.filesWithoutSchemes;
+    summary.textContent = shown + " of " + cards.length + " schemes shown" +
+      (unread ? "; " + files(unread) + " gave no scheme" : "") +
+      (other ? "; " + files(other) + " of no scheme format passed over" : "");
   }
   for (const control of [search, filter, sort]) control.addEventListener("input", update);
   document.addEventListener("keydown", (event) => {

@@ -82,6 +82,21 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"apply", "x", "--settings", "a", "--settings", "b"},
                   "--settings is given twice"}));
 
+TEST(FormatNameTest, AnUnknownFormatIsNamedWithTheNearestOne) {
+  const std::filesystem::path folder = TestFolder();
+  const std::string scheme = (folder / "reference.conf").string();
+  WriteBytes(scheme, ReferenceKittyText());
+  const CompanionRun typo = RunInProcess({"convert", scheme, "--to", "kity"});
+  EXPECT_EQ(typo.status, 2);
+  EXPECT_NE(typo.err.find("no format is called \"kity\"; did you mean kitty? The formats are "),
+            std::string::npos)
+      << typo.err;
+  const CompanionRun far = RunInProcess({"show", scheme, "--from", "paint"});
+  EXPECT_EQ(far.status, 2);
+  EXPECT_NE(far.err.find("no format is called \"paint\"; the formats are "), std::string::npos)
+      << far.err;
+}
+
 // Options that mean nothing beside another are refused before anything is read or written.
 class IgnoredOptionTest : public testing::TestWithParam<UsageCase> {};
 

@@ -72,8 +72,20 @@ expected["byReadability"] = sorted(files, key=readability.get)
 print(json.dumps(expected))
 EOF
 
+# 600 schemes from seeded random colours, for the time to the first painted cards.
+mkdir -p "$work/many"
+python3 - "$work/many" <<'EOF'
+import random, sys
+random.seed(20261218)
+for i in range(600):
+    with open(f"{sys.argv[1]}/scheme-{i:03}.conf", "w") as file:
+        for n in range(16):
+            file.write(f"color{n} #{random.randrange(1 << 24):06x}\n")
+EOF
+"$program" gallery "$work/many" -o "$work/many.html" || fail "the gallery of 600 schemes failed"
+
 (cd "$driver" && node gallery_browser_test.js "$work/gallery.html" "$work/expected.json" \
-  "$build/gallery.png" "$work/copied.txt") || fail "the page failed in chromium"
+  "$build/gallery.png" "$work/copied.txt" "$work/many.html") || fail "the page failed in chromium"
 
 # The copied command applies the scheme it was copied from.
 copied=$(cat "$work/copied.txt")

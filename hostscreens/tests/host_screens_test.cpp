@@ -20,7 +20,7 @@ HostPaletteEntries Palette(std::uint32_t seed) {
 }
 
 std::string Text(HostScreen screen, const HostPaletteEntries &palette) {
-  return HostScreenText({screen, palette, "C:\\VELDRA\\veldra.ini"});
+  return HostScreenText(PaintHostScreen({screen, palette, "C:\\VELDRA\\veldra.ini"}));
 }
 
 }  // namespace
@@ -83,14 +83,23 @@ TEST(HostScreensTest, ScreenshotAndTerminalLinesShowTheCellsThroughThePalette) {
            std::to_string(palette[index] >> 8 & 0xFF) + ";" +
            std::to_string(palette[index] >> 16 & 0xFF) + "m";
   };
-  const std::string svg = HostScreenSvg({HostScreen::kNotice, palette});
-  const std::string lines = HostScreenColouredLines({HostScreen::kNotice, palette});
+  const std::string svg = HostScreenSvg(cells, palette);
+  const std::string lines = HostScreenColouredLines(cells, palette);
   EXPECT_EQ(svg.rfind("<svg ", 0), 0u);
   EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), kHostScreenHeight);
   for (int index : {cells[0].background, cells[12 * kHostScreenWidth + 40].background,
                     cells[12 * kHostScreenWidth + 40].foreground}) {
     EXPECT_NE(svg.find("fill=\"" + hex(index) + "\""), std::string::npos) << index;
     EXPECT_NE(lines.find(escape(index)), std::string::npos) << index;
+  }
+  // Browsers collapse blanks in a row and drop them at a text's ends, which would stretch
+  // the text over its cells: no text holds such blanks.
+  for (std::size_t at = 0; (at = svg.find("<text ", at)) != std::string::npos; ++at) {
+    const std::size_t start = svg.find('>', at) + 1;
+    const std::string text = svg.substr(start, svg.find("</text>", start) - start);
+    EXPECT_FALSE(text.empty() || text.front() == ' ' || text.back() == ' ' ||
+                 text.find("  ") != std::string::npos)
+        << "[" << text << "]";
   }
   std::istringstream rows(lines);
   for (std::string row; std::getline(rows, row);) EXPECT_TRUE(row.ends_with("\x1b[0m")) << row;

@@ -2,7 +2,9 @@
 // search, the colours a card paints, the copy button's command (by keyboard alone), the time
 // to the first painted cards as a figure, and a screenshot of the page.
 //
-//   node gallery_browser_test.js PAGE.html EXPECTED.json SCREENSHOT.png COPIED.txt
+//   node gallery_browser_test.js PAGE.html EXPECTED.json SCREENSHOT.png COPIED.txt [LARGE.html]
+//
+// LARGE.html, a page of many schemes, is only timed.
 //
 // EXPECTED.json: {"names": [in name order], "light": [names], "byLightness": [names],
 // "byReadability": [names], "colours": {name: [16 "#rrggbb"]}, "commands": {name: command}},
@@ -14,7 +16,7 @@ const path = require("path");
 const { execFileSync } = require("child_process");
 const puppeteer = require("puppeteer-core");
 
-const [page_, expectedFile, screenshotFile, copiedFile] = process.argv.slice(2);
+const [page_, expectedFile, screenshotFile, copiedFile, largePage] = process.argv.slice(2);
 const expected = JSON.parse(fs.readFileSync(expectedFile, "utf8"));
 
 function fail(message) {
@@ -39,17 +41,27 @@ const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
     const page = await browser.newPage();
     const requests = [];
     page.on("request", (request) => requests.push(request.url()));
+    // Loads a page and answers when its first cards stood, in ms from the start of loading.
+    const open = async (file) => {
+      requests.length = 0;
+      await page.goto("file://" + path.resolve(file), { waitUntil: "load" });
+      await page.waitForFunction(() => document.documentElement.dataset.firstCardsPainted);
+      return page.evaluate(() => performance.getEntriesByName("first-cards-painted")[0].startTime);
+    };
+    if (largePage) {
+      const painted = await open(largePage);
+      const cards = await page.$$eval(".card", (nodes) => nodes.length);
+      console.log("first cards painted, " + cards + " schemes: " + painted.toFixed(0) +
+        " ms after the page began loading (goal 1000 ms)");
+    }
     const url = "file://" + path.resolve(page_);
-    await page.goto(url, { waitUntil: "load" });
-    await page.waitForFunction(() => document.documentElement.dataset.firstCardsPainted);
-    const painted = await page.evaluate(() =>
-      performance.getEntriesByName("first-cards-painted")[0].startTime);
-    console.log("first cards painted: " + painted.toFixed(0) + " ms after the page began loading " +
-      "(floor 1000 ms)");
+    const painted = await open(page_);
+    console.log("first cards painted, 3 schemes: " + painted.toFixed(0) + " ms (goal 1000 ms)");
     check(same(requests, [url]), "the page loaded something besides itself: " + requests);
 
     const shown = () => page.$$eval(".card:not([hidden]) h2", (nodes) => nodes.map((n) => n.textContent));
     check(same(await shown(), expected.names), "cards in name order: " + (await shown()));
+    await page.screenshot({ path: screenshotFile });
 
     // A card paints the scheme's colours: the main screen's desktop (colour 1) under blank
     // cells, its top line (colour 7) and the editor's list (colour 3).
@@ -105,8 +117,6 @@ const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
     await page.keyboard.press("Escape");
     check(same(await shown(), expected.names), "Esc did not clear the search");
 
-    await page.evaluate(() => window.scrollTo(0, 0));
-    await page.screenshot({ path: screenshotFile });
   } finally {
     await browser.close();
     fs.rmSync(profile, { recursive: true, force: true });
