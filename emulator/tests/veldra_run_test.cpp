@@ -187,9 +187,9 @@ TEST_F(VeldraRunTest, MessageTallerThanTheScreenKeepsItsFrameAndHintAndMarksTheC
   std::stringstream svg;
   svg << file.rdbuf();
   // 21 rows fit between the frame's edges and the hint: 20 lines and the mark.
-  EXPECT_NE(svg.str().find("║ Linia 1 "), std::string::npos) << svg.str();
-  EXPECT_NE(svg.str().find("║ Linia 20 "), std::string::npos);
-  EXPECT_EQ(svg.str().find("Linia 21 "), std::string::npos);
+  EXPECT_NE(svg.str().find("║ Linia 1<"), std::string::npos) << svg.str();
+  EXPECT_NE(svg.str().find("║ Linia 20<"), std::string::npos);
+  EXPECT_EQ(svg.str().find("Linia 21<"), std::string::npos);
   EXPECT_NE(svg.str().find("║ [... 20 more lines not shown]"), std::string::npos);
   EXPECT_NE(svg.str().find(">Enter</text>"), std::string::npos);  // the hint
   EXPECT_NE(svg.str().find("╚═"), std::string::npos);             // the bottom frame
