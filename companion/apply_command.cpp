@@ -1,10 +1,18 @@
-// apply SCHEME --settings FILE [--dry-run]: the scheme's 16 colours into the settings file.
+// apply SCHEME --settings FILE [--roles] [--dry-run] [--create] [--force]: the scheme's 16
+// colours into the settings file, recorded in its history; with --roles also its background,
+// foreground, selection and cursor colours in the host colours that play those parts, with
+// the readability verdict of the result.
+#include <cstdio>
 #include <memory>
 
 #include "companion/command.h"
+#include "companion/contrast_text.h"
 #include "companion/files.h"
+#include "companion/host_pairs.h"
 #include "companion/scheme_input.h"
+#include "companion/settings_change.h"
 #include "companion/settings_colours.h"
+#include "scheme/host_roles.h"
 
 namespace zoreva {
 
@@ -12,60 +20,82 @@ namespace {
 
 struct ApplyOptions {
   SchemeInput scheme;
-  std::string settings;
-  bool dryRun = false;
+  SettingsTarget target;
+  bool roles = false, dryRun = false;
 };
 
-std::string Described(const std::optional<std::string> &value) {
-  if (!value) return "(missing)";
-  const std::optional<Rgb> colour = ColourOfValue(*value);
-  return *value + (colour ? " " + ToHex(*colour) : "");
+std::string Named(int host) {
+  return std::to_string(host) + " (" + std::string(HostColourName(host)) + ")";
 }
 
-// One line per key whose value the scheme changes:
-// "Kolor1 (blue): 11141120 #0000aa -> 46237230 #2e86c1".
-std::vector<std::string> Changes(const SettingsText &current, const ColourSet &set) {
-  SettingsText changed = current;
-  std::vector<std::string> lines;
-  const std::vector<SettingAssignment> assignments = ColourAssignments(set);
-  for (int host = 0; host < kColourCount; ++host) {
-    const SettingAssignment &assignment = assignments[host];
-    if (!changed.Set(assignment.section, assignment.key, assignment.value)) continue;
-    lines.push_back(assignment.key + " (" + std::string(HostColourName(host)) +
-                    "): " + Described(current.Value(assignment.section, assignment.key)) + " -> " +
-                    Described(assignment.value));
+// Which roles went where, which the scheme does not give, and how readable the result is.
+std::string RolesReport(const PlacedRoles &placed) {
+  std::string text;
+  for (const HostRolePlace &place : placed.placed)
+    text += "The scheme's " + std::string(RoleName(place.role)) + " " +
+            ToHex(placed.set.colours[place.host]) + " is host colour " + Named(place.host) + ".\n";
+  for (const SchemeRole role : placed.absent) {
+    for (const HostRolePlace &place : kHostRolePlaces)
+      if (place.role == role)
+        text += "The scheme gives no " + std::string(RoleName(role)) + "; host colour " +
+                Named(place.host) + " keeps its ANSI colour.\n";
   }
-  return lines;
+  for (const SchemeRole role : placed.unplaced)
+    text += "The scheme's " + std::string(RoleName(role)) + " has no place on the host.\n";
+  const ContrastReport report =
+      JudgeContrast(placed.set, JudgedPairs(false), kDefaultMinimumContrast);
+  const std::vector<PairContrast> failing = report.Failing();
+  int judged = 0;
+  for (const PairContrast &pair : report.pairs) judged += pair.judged;
+  char verdict[96];
+  std::snprintf(verdict, sizeof verdict, "Readability: %zu of %d judged pairs below %g",
+                failing.size(), judged, kDefaultMinimumContrast);
+  text += verdict;
+  if (failing.empty()) return text + ".\n";
+  return text + "; the worst:\n  " + PairLine(failing.front()) + "\n";
 }
 
 Status Apply(const ApplyOptions &options, Console &console) {
-  Result<ColourSet> set = SchemeColours(options.scheme, console);
-  if (!set) return set.error();
-  const std::filesystem::path path = PathFromUtf8(options.settings);
-  Result<SettingsText> current = ReadSettingsFile(path);
+  Result<Scheme> scheme = ReadScheme(options.scheme, console);
+  if (!scheme) return scheme.error();
+  const PlacedRoles placed = PlaceSchemeRoles(*scheme);
+  const ColourSet *set = options.roles ? &placed.set : &scheme->set;
+  const std::string &file = options.target.file;
+  if (Status exists = CheckSettingsFileExists(options.target); !exists) return exists;
+  Result<SettingsText> current = ReadSettingsFile(PathFromUtf8(file));
   if (!current) return current.error();
-  const std::vector<std::string> changes = Changes(*current, *set);
+  const std::vector<ColourWrite> writes = ColourWrites(*set);
+  const std::vector<std::string> changes = DescribedChanges(*current, writes);
+  const std::string roles = options.roles ? RolesReport(placed) : "";
   if (options.dryRun) {
-    if (changes.empty()) console.out << options.settings << ": nothing would change\n";
+    if (changes.empty()) console.out << file << ": nothing would change\n";
     for (const std::string &line : changes) console.out << line << '\n';
+    console.out << roles;
     return Done{};
   }
-  Result<bool> written = UpdateSettingsFile(path, ColourAssignments(*set));
+  Result<bool> written = WriteColours(
+      options.target, writes, {options.roles ? "apply --roles" : "apply", options.scheme.file});
   if (!written) return written.error();
   if (*written)
-    console.out << options.settings << ": " << changes.size() << " of 16 colours changed\n";
+    console.out << file << ": " << changes.size() << " of 16 colours changed\n";
   else
-    console.out << options.settings << ": unchanged, it holds these colours already\n";
+    console.out << file << ": unchanged, it holds these colours already\n";
+  console.out << roles;
   return Done{};
 }
 
 void DefineApply(CLI::App &command, CommandContext &context) {
   auto options = std::make_shared<ApplyOptions>();
   AddSchemeInputOptions(command, options->scheme, true);
-  AddSettingsOption(command, options->settings,
-                    "The host's settings file to write; it is created when it does not exist, "
-                    "and ZOREVA_SETTINGS names it when --settings is left out.")
+  AddSettingsOption(command, options->target.file,
+                    "The host's settings file to write (the values it held go to its history); "
+                    "ZOREVA_SETTINGS names it when --settings is left out.")
       ->required();
+  command.add_flag("--roles", options->roles,
+                   "Also places the scheme's background, foreground, selection and cursor "
+                   "colours into the host colours that play those parts (the desktop, its text, "
+                   "the selection, the edited field), and says how readable the result is.");
+  AddSettingsTargetOptions(command, options->target, true);
   command.add_flag("--dry-run", options->dryRun, "Shows what would change and writes nothing.");
   command.callback([options, &context] { Finish(context, Apply(*options, context.console)); });
 }
@@ -77,7 +107,7 @@ extern const Command kApplyCommand{
     "Writes a scheme's 16 colours into the host's settings file.",
     DefineApply,
     {"zoreva-scheme apply dusk.itermcolors --settings veldra.ini",
-     "zoreva-scheme apply dusk.itermcolors --settings veldra.ini --dry-run",
+     "zoreva-scheme apply dusk.itermcolors --settings veldra.ini --roles --dry-run",
      "ZOREVA_SETTINGS=veldra.ini zoreva-scheme apply dusk.itermcolors"}};
 
 }  // namespace zoreva

@@ -3,8 +3,9 @@
 // The fixed scheme goes to OUT (standard output without -o) in the scheme's own format or
 // FORMAT, or into the settings file as apply writes it; the report of the changes goes to
 // standard output, or to standard error when the scheme itself goes there. Exit status 1
-// when some pairs could not be brought to the threshold (the best set found is still
-// written).
+// when some pairs could not be brought to the threshold: the best set found is still
+// written, since it is the closest there is, and in a settings file undo takes it back.
+// --dry-run prints the report and writes nothing.
 #include <cstdio>
 #include <memory>
 
@@ -13,6 +14,7 @@
 #include "companion/contrast_text.h"
 #include "companion/files.h"
 #include "companion/output.h"
+#include "companion/settings_change.h"
 #include "companion/settings_colours.h"
 #include "scheme/fix.h"
 
@@ -23,6 +25,8 @@ namespace {
 struct FixOptions {
   ContrastOptions contrast;
   std::string to, output;
+  SettingsTarget target;  // --force; the file is --settings
+  bool dryRun = false;
 };
 
 std::string FixReport(const FixResult &fixed, double threshold) {
@@ -85,16 +89,26 @@ Result<bool> Fix(const FixOptions &options, Console &console) {
 
   const FixResult fixed = FixContrast(judged->set, judged->pairs, judged->threshold);
   const std::string report = FixReport(fixed, judged->threshold);
-  if (toSettings) {
-    std::vector<SettingAssignment> assignments;
-    for (const ColourChange &change : fixed.changes)
-      assignments.push_back(ColourAssignments(fixed.colours)[change.index]);
-    if (!assignments.empty()) {
-      Result<bool> written =
-          UpdateSettingsFile(PathFromUtf8(options.contrast.settings), assignments);
+  if (options.dryRun) {
+    console.out << report << "Nothing was written (--dry-run).\n";
+  } else if (toSettings) {
+    const std::vector<ColourWrite> all = ColourWrites(fixed.colours);
+    std::vector<ColourWrite> writes;
+    for (const ColourChange &change : fixed.changes) writes.push_back(all[change.index]);
+    if (!writes.empty()) {
+      SettingsTarget target = options.target;
+      target.file = options.contrast.settings;
+      const ContrastOptions &contrast = options.contrast;
+      const std::string command =
+          std::string("fix") + (contrast.allPairs ? " --all-pairs" : "") +
+          (contrast.minContrast != "4.5" ? " --min-contrast " + contrast.minContrast : "");
+      Result<bool> written = WriteColours(target, writes, {command, ""});
       if (!written) return written.error();
     }
     console.out << report;
+    if (!writes.empty() && !fixed.remaining.empty())
+      console.out << "The best set found was written; \"zoreva-scheme undo --settings "
+                  << options.contrast.settings << "\" puts back the colours from before.\n";
   } else {
     if (Status refused = RefuseReplacingOtherSettings(options.output, **format); !refused)
       return refused.error();
@@ -119,6 +133,8 @@ void DefineFix(CLI::App &command, CommandContext &context) {
                                          FormatNames(true) + ".")
                          ->type_name("FORMAT"));
   settings->excludes(AddOutputOption(command, options->output));
+  command.add_flag("--dry-run", options->dryRun, "Shows the report and writes nothing.");
+  AddSettingsTargetOptions(command, options->target, false);
   command.callback([options, &context] {
     Result<bool> fixedAll = Fix(*options, context.console);
     if (!fixedAll) return Finish(context, fixedAll.error());
@@ -134,6 +150,6 @@ extern const Command kFixCommand{
     DefineFix,
     {"zoreva-scheme fix dusk.itermcolors -o dusk-fixed.itermcolors",
      "zoreva-scheme fix dusk.itermcolors --to kitty --min-contrast 7",
-     "zoreva-scheme fix --settings veldra.ini"}};
+     "zoreva-scheme fix --settings veldra.ini --dry-run"}};
 
 }  // namespace zoreva

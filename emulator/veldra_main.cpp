@@ -1,7 +1,8 @@
 // veldra.exe: the host program. It loads its host module VELDRA.dll and then the plug-in,
 // starts it, shows what the plug-in has to say, runs the key loop until Esc (or Ctrl-C,
 // Ctrl-Break, the console's close, the end of the keys), stops the plug-in and unloads it.
-// A write of the settings that failed makes the exit status 5.
+// A write of the settings that failed makes the exit status 5. While it runs, a marker beside
+// the settings file tells the scheme companion that the colours will be saved over at quit.
 #include <windows.h>
 
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include "emulator/keys.h"
 #include "emulator/mazovia.h"
 #include "emulator/program_folder.h"
+#include "emulator/running_marker.h"
 #include "emulator/utf16.h"
 
 using namespace zoreva;
@@ -71,6 +73,8 @@ int wmain(int argc, wchar_t **argv) {
   configuration.refusalReason = options.refusalReason ? options.refusalReason->c_str() : "";
   configuration.keyScript = options.keyScript ? options.keyScript->c_str() : nullptr;
   configuration.screenshotPath = options.screenshot.empty() ? nullptr : options.screenshot.c_str();
+  // From before the plug-in reads the colours until after the host has saved them.
+  const RunningMarker marker(options.settings);
   char reason[512];
   if (!host.Begin(configuration, reason, sizeof reason)) return Fail(reason, 2);
 

@@ -215,6 +215,17 @@ bool SettingsText::Set(std::string_view section, std::string_view key, std::stri
   return true;
 }
 
+bool SettingsText::Remove(std::string_view section, std::string_view key) {
+  const std::optional<std::size_t> found = FindKey(section, key);
+  if (!found) return false;
+  const Line &line = lines_[*found];
+  const std::size_t begin =
+      line.end == line.contentEnd && *found > 0 ? lines_[*found - 1].contentEnd : line.begin;
+  bytes_.erase(begin, line.end - begin);
+  Index();
+  return true;
+}
+
 std::string SettingsFileName(const std::filesystem::path &path) {
   const std::u8string name = path.u8string();
   return std::string(name.begin(), name.end());

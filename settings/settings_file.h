@@ -50,6 +50,10 @@ class SettingsText {
   // at the end of the file. Answers whether any byte changed; an assignment that
   // CheckAssignment refuses changes nothing.
   bool Set(std::string_view section, std::string_view key, std::string_view value);
+  // Removes the line of the key as a read finds it (the first), with its line end; a last
+  // line without one takes the line end before it along, so that removing a key Set added
+  // gives back the bytes from before. Answers whether the key was there.
+  bool Remove(std::string_view section, std::string_view key);
 
   // Every key line as (section, key), in file order; keys before any header have section "".
   std::vector<std::pair<std::string, std::string>> Keys() const;

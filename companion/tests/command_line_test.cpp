@@ -105,7 +105,7 @@ TEST_P(IgnoredOptionTest, IsRefusedAndNothingIsWritten) {
   const std::string settings = (folder / "veldra.ini").string();
   const std::string scheme = (folder / "reference.conf").string();
   WriteBytes(scheme, ReferenceKittyText());
-  ASSERT_EQ(RunInProcess({"apply", scheme, "--settings", settings}).status, 0);
+  ASSERT_EQ(RunInProcess({"apply", scheme, "--settings", settings, "--create"}).status, 0);
   const std::string before = ReadBytes(settings);
   std::vector<std::string> arguments = GetParam().arguments;
   for (std::string &argument : arguments) {
@@ -142,7 +142,7 @@ TEST(SettingsVariableTest, NamesTheSettingsFileWhereNeitherSchemeNorSettingsIsGi
   WriteBytes(scheme, ReferenceKittyText());
   const SettingsVariable variable(settings.c_str());
 
-  ASSERT_EQ(RunInProcess({"apply", scheme}).status, 0);
+  ASSERT_EQ(RunInProcess({"apply", scheme, "--create"}).status, 0);
   EXPECT_NE(ReadBytes(settings).find("Kolor15=50265853"), std::string::npos);
   const CompanionRun saved = RunInProcess({"show"});
   EXPECT_EQ(saved.status, 0) << saved.err;
@@ -159,7 +159,7 @@ TEST(SettingsVariableTest, NamesTheSettingsFileWhereNeitherSchemeNorSettingsIsGi
   const CompanionRun shown = RunInProcess({"show", scheme});
   EXPECT_EQ(shown.status, 0) << shown.err;
   EXPECT_NE(shown.out, saved.out);
-  ASSERT_EQ(RunInProcess({"apply", scheme, "--settings", other}).status, 0);
+  ASSERT_EQ(RunInProcess({"apply", scheme, "--settings", other, "--create"}).status, 0);
   EXPECT_TRUE(std::filesystem::exists(other));
   EXPECT_EQ(RunInProcess({"show"}).out, saved.out);
 }
@@ -223,7 +223,9 @@ TEST(CommandHelpTest, EveryCommandReadsInSentencesAndEndsWithExamplesThatRun) {
                          "reference.itermcolors"));
     const std::filesystem::path before = std::filesystem::current_path();
     std::filesystem::current_path(folder);
-    ASSERT_EQ(RunInProcess({"apply", "dusk.itermcolors", "--settings", "veldra.ini"}).status, 0);
+    ASSERT_EQ(
+        RunInProcess({"apply", "dusk.itermcolors", "--settings", "veldra.ini", "--create"}).status,
+        0);
     for (const std::string &line : lines) {
       SCOPED_TRACE(line);
       EXPECT_TRUE(line.starts_with("  zoreva-scheme " + std::string(command->name) + " ") ||

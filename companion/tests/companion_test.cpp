@@ -33,7 +33,7 @@ class CompanionTest : public testing::Test {
 };
 
 TEST_F(CompanionTest, ApplyWritesTheColoursInHostOrderAsDecimalPaletteEntries) {
-  const CompanionRun run = RunInProcess({"apply", scheme, "--settings", settings});
+  const CompanionRun run = RunInProcess({"apply", scheme, "--settings", settings, "--create"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   // 0x02BBGGRR in decimal; index 1 is the host's blue, the scheme's fifth (ANSI blue).
@@ -46,7 +46,7 @@ TEST_F(CompanionTest, ApplyWritesTheColoursInHostOrderAsDecimalPaletteEntries) {
 }
 
 TEST_F(CompanionTest, ApplyAgainLeavesTheFileAsItIsAndSaysSo) {
-  ASSERT_EQ(RunInProcess({"apply", scheme, "--settings", settings}).status, 0);
+  ASSERT_EQ(RunInProcess({"apply", scheme, "--settings", settings, "--create"}).status, 0);
   const std::string before = ReadBytes(settings);
   const CompanionRun again = RunInProcess({"apply", scheme, "--settings", settings});
   EXPECT_EQ(again.status, 0);
@@ -68,7 +68,8 @@ TEST_F(CompanionTest, DryRunNamesOnlyTheKeysThatWouldChangeAndWritesNothing) {
   EXPECT_EQ(ReadBytes(settings), original);
 
   const std::string absent = (folder / "absent.ini").string();
-  EXPECT_EQ(RunInProcess({"apply", scheme, "--settings", absent, "--dry-run"}).status, 0);
+  EXPECT_EQ(RunInProcess({"apply", scheme, "--settings", absent, "--dry-run", "--create"}).status,
+            0);
   EXPECT_FALSE(std::filesystem::exists(absent));
 }
 
@@ -123,7 +124,7 @@ TEST_F(CompanionTest, ExportGivesMissingAndUnreadableKeysTheHostDefaultAndNamesT
 }
 
 TEST_F(CompanionTest, ExportAndConvertWriteToTheFileDashOWhenGiven) {
-  ASSERT_EQ(RunInProcess({"apply", scheme, "--settings", settings}).status, 0);
+  ASSERT_EQ(RunInProcess({"apply", scheme, "--settings", settings, "--create"}).status, 0);
   const std::string exported = (folder / "exported.conf").string();
   const CompanionRun run =
       RunInProcess({"export", "--settings", settings, "--to", "kitty", "-o", exported});
@@ -212,7 +213,7 @@ TEST_F(CompanionTest, ShowJsonGivesTheSixteenEntriesInHostOrder) {
 }
 
 TEST_F(CompanionTest, ShowTakesEitherASchemeOrASettingsFile) {
-  ASSERT_EQ(RunInProcess({"apply", scheme, "--settings", settings}).status, 0);
+  ASSERT_EQ(RunInProcess({"apply", scheme, "--settings", settings, "--create"}).status, 0);
   EXPECT_EQ(RunInProcess({"show", "--settings", settings}).out, RunInProcess({"show", scheme}).out);
   EXPECT_EQ(RunInProcess({"show", scheme, "--settings", settings}).status, 2);
   EXPECT_EQ(RunInProcess({"show"}).status, 2);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The gallery of a folder in Debian's chromium (companion/tests/browser): its cards, sorting,
 # filtering, search, a card's colours and the copy button's command; then the copied command,
-# run, applies that scheme. Prints the time to the first painted cards.
+# run, applies that scheme, and undo takes it back. Prints the time to the first painted cards.
 #   gallery_in_browser_test.sh PROGRAM BUILD_FOLDER
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -92,4 +92,7 @@ copied=$(cat "$work/copied.txt")
 eval "\"\$program\"${copied#zoreva-scheme}" >/dev/null || fail "the copied command failed: $copied"
 diff <("$program" show --settings "$settings") <("$program" show "$schemes/more/gamma.json") >&2 ||
   fail "the copied command did not apply gamma's colours"
+# And undo takes it back: the empty file had no colours, so none are left.
+"$program" undo --settings "$settings" >/dev/null || fail "undo after the copied command failed"
+[[ $(cat "$settings") == "[ZorOruru]"$'\r' ]] || fail "undo left $(cat "$settings")"
 pass

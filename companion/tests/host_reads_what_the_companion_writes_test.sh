@@ -22,7 +22,7 @@ host_run() {
 colours=(101112 c0392b 27ae60 d4ac0d 2e86c1 8e44ad 17a589 bdc3c7
   566573 e74c3c 58d68d f7dc6f 5dade2 bb8fce 48c9b0 fdfefe)
 for i in "${!colours[@]}"; do echo "color$i #${colours[$i]}"; done >scheme.conf
-run apply scheme.conf --settings cross.ini >/dev/null 2>err.txt || fail "apply: $(cat err.txt)"
+run apply scheme.conf --settings cross.ini --create >/dev/null 2>err.txt || fail "apply: $(cat err.txt)"
 
 host_run "Esc"
 host_colours <host.txt >loaded.txt

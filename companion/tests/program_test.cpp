@@ -32,8 +32,8 @@ TEST(ProgramTest, ApplyExitsZeroAndBadInputExitsTwoWithTheFileNamed) {
   const std::filesystem::path folder = TestFolder();
   WriteBytes(folder / "reference.conf", ReferenceKittyText());
   const std::string settings = (folder / "veldra.ini").string();
-  const ProgramRun apply =
-      RunProgram("apply " + (folder / "reference.conf").string() + " --settings " + settings);
+  const ProgramRun apply = RunProgram("apply " + (folder / "reference.conf").string() +
+                                      " --create --settings " + settings);
   EXPECT_EQ(apply.status, 0) << apply.output;
   EXPECT_NE(ReadBytes(settings).find("Kolor15=50265853"), std::string::npos);
 

@@ -3,6 +3,7 @@
 // selection-background, each "rrggbb" without a "#"; the cursor's colours are
 // "color=<text> <cursor>" in [cursor] (newer releases also take "cursor=" in [colors]).
 // "#" starts a comment, also after a value. Other sections and keys are passed over.
+#include <charconv>
 #include <string>
 
 #include "scheme/formats/colour_collector.h"
@@ -42,16 +43,24 @@ std::string KeyOfAnsi(int ansi) {
   return (ansi < 8 ? "regular" : "bright") + std::to_string(ansi % 8);
 }
 
-// foot's colours: six hex digits, no "#".
+// foot's colours as it reads them, a hexadecimal number up to 0xffffff: "rrggbb", also
+// shorter ("ff" is blue), with a "+" or a "0x" before it; no "#".
 std::optional<Rgb> FootColour(std::string_view text) {
-  return text.starts_with('#') ? std::nullopt : ParseHex(text);
+  if (text.starts_with('+')) text.remove_prefix(1);
+  if (text.starts_with("0x") || text.starts_with("0X")) text.remove_prefix(2);
+  std::uint32_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || value > 0xFFFFFF)
+    return std::nullopt;
+  return Rgb{static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 8 & 0xFF),
+             static_cast<std::uint8_t>(value & 0xFF)};
 }
 
 Error NotAColour(const std::string &source, int line, std::string_view key,
                  std::string_view value) {
   return Error{source, line,
                std::string(key) + ": \"" + std::string(value) +
-                   "\" is not a colour of the form rrggbb (six hex digits, no \"#\")"};
+                   "\" is not a colour rrggbb (hex digits up to ffffff, no \"#\")"};
 }
 
 bool LooksLikeFoot(std::string_view bytes) {

@@ -1,6 +1,7 @@
 #include "scheme/formats/property_list.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cctype>
 #include <charconv>
@@ -43,6 +44,15 @@ constexpr std::size_t kMaxValues = 1 << 16;  // values made from one list, share
 constexpr std::string_view kBase64 =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
+// The value of each base64 digit by its byte, 64 for bytes that are none.
+constexpr std::array<std::uint8_t, 256> kBase64Values = [] {
+  std::array<std::uint8_t, 256> values{};
+  values.fill(64);
+  for (std::size_t i = 0; i < kBase64.size(); ++i)
+    values[static_cast<unsigned char>(kBase64[i])] = static_cast<std::uint8_t>(i);
+  return values;
+}();
+
 }  // namespace
 
 std::string DecodeBase64(std::string_view text, bool &valid) {
@@ -56,8 +66,8 @@ std::string DecodeBase64(std::string_view text, bool &valid) {
       ++padding;
       continue;
     }
-    const std::size_t digit = kBase64.find(c);
-    if (digit == std::string_view::npos || padding > 0) {
+    const std::uint8_t digit = kBase64Values[static_cast<unsigned char>(c)];
+    if (digit == 64 || padding > 0) {
       valid = false;
       return {};
     }
@@ -100,12 +110,17 @@ namespace {
 
 class XmlReader {
  public:
-  XmlReader(std::string_view bytes, const std::string &source) : bytes_(bytes), source_(source) {}
+  XmlReader(std::string_view bytes, const std::string &source) : bytes_(bytes), source_(source) {
+    for (std::size_t at = bytes.find('\n'); at != std::string_view::npos;
+         at = bytes.find('\n', at + 1))
+      lineEnds_.push_back(at);
+  }
 
   int LineOf(std::ptrdiff_t offset) const {
     if (offset < 0) return 0;
-    const std::size_t end = std::min<std::size_t>(static_cast<std::size_t>(offset), bytes_.size());
-    return 1 + static_cast<int>(std::count(bytes_.begin(), bytes_.begin() + end, '\n'));
+    const auto before =
+        std::lower_bound(lineEnds_.begin(), lineEnds_.end(), static_cast<std::size_t>(offset));
+    return 1 + static_cast<int>(before - lineEnds_.begin());
   }
   int LineOf(const pugi::xml_node &node) const { return LineOf(node.offset_debug()); }
   Error At(const pugi::xml_node &node, std::string message) const {
@@ -214,6 +229,7 @@ class XmlReader {
 
   std::string_view bytes_;
   const std::string &source_;
+  std::vector<std::size_t> lineEnds_;  // the offset of every '\n'
   std::size_t made_ = 0;
 };
 

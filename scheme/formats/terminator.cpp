@@ -1,8 +1,9 @@
 // Terminator's configuration (~/.config/terminator/config, and the profile snippets that
 // scheme collections publish): nested sections "[profiles]" > "[[name]]", "key = value" lines
 // with values in quotes or bare, "#" comments, also after a value. A profile's colours are
-// palette = "#rrggbb:#rrggbb:..." (the 16), background_color, foreground_color and
-// cursor_color (cursor_bg_color and cursor_fg_color in newer releases). A key given twice in
+// palette = "#rrggbb:#rrggbb:..." (the 16), background_color, foreground_color, and the
+// cursor's: cursor_color in the older releases, cursor_bg_color and cursor_fg_color (with
+// cursor_color_default = False) since 2.0, the newer key winning. A key given twice in
 // one section is refused, as the configuration library Terminator reads it with refuses it.
 // With several profiles that have a palette, --name picks one.
 #include <string>
@@ -165,8 +166,9 @@ Result<Scheme> ReadTerminator(std::string_view bytes, const ReadRequest &request
   const Profile &profile = **chosen;
   Scheme scheme;
   scheme.name = ProfileName(profile);
-  for (const Setting &setting : profile.settings)
-    for (const RoleKey &role : kRoleKeys)
+  // kRoleKeys has the older cursor key before the newer one: the newer one is taken last.
+  for (const RoleKey &role : kRoleKeys)
+    for (const Setting &setting : profile.settings)
       if (setting.key == role.key) {
         const std::optional<Rgb> colour = ParseGtkColour(setting.value);
         if (!colour) return NotAColour(request.source, setting.line, setting.key, setting.value);
@@ -210,7 +212,11 @@ std::string WriteTerminator(const Scheme &scheme) {
   const auto colour = [](Rgb c) { return "\"" + ToHex(c) + "\""; };
   std::string text = "[profiles]\n  [[" + (name.empty() ? "default" : name) + "]]\n";
   text += "    background_color = " + colour(roles.background.value_or(ansi[0])) + "\n";
-  if (roles.cursor) text += "    cursor_color = " + colour(*roles.cursor) + "\n";
+  if (roles.cursor) {
+    text += "    cursor_bg_color = " + colour(*roles.cursor) + "\n";
+    text += "    cursor_color = " + colour(*roles.cursor) + "\n";  // for the older releases
+  }
+  if (roles.cursor || roles.cursorText) text += "    cursor_color_default = False\n";
   if (roles.cursorText) text += "    cursor_fg_color = " + colour(*roles.cursorText) + "\n";
   text += "    foreground_color = " + colour(roles.foreground.value_or(ansi[7])) + "\n";
   text += "    palette = \"";

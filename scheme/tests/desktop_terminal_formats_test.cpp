@@ -137,6 +137,16 @@ TEST(DesktopTerminalFormatsTest, FilesWithSeveralProfilesArePickedFromByName) {
   }
 }
 
+// Terminator reads its cursor from cursor_bg_color since 2.0 and from cursor_color before:
+// where a profile has both, the newer key is the one that counts, wherever it stands.
+TEST(DesktopTerminalFormatsTest, TerminatorTakesTheNewerCursorKeyWhereBothAreGiven) {
+  std::string profile = FixtureBytes("terminator/reference.config");
+  profile.insert(profile.find("    cursor_color"), "    cursor_bg_color = \"#123456\"\n");
+  const Result<Scheme> scheme = Read("terminator", profile);
+  ASSERT_TRUE(scheme.ok()) << scheme.error().Text();
+  EXPECT_EQ(scheme->roles.cursor, Hex("#123456"));
+}
+
 // The 16 colours of a file, ANSI colour i being #0000ii, in each format's own form.
 std::string Palette(std::string_view format, int skip = -1) {
   Scheme scheme;
@@ -151,6 +161,39 @@ std::string Palette(std::string_view format, int skip = -1) {
     if (name == format)
       text.erase(text.find(key), text.find('\n', text.find(key)) - text.find(key) + 1);
   return text;
+}
+
+// The colour forms each program takes besides its usual one, read as that program reads
+// them: black of a complete file written in the colour's other form.
+TEST(DesktopTerminalFormatsTest, EachFormatTakesTheColourFormsItsProgramTakes) {
+  const struct {
+    const char *format, *usual, *other;
+    Rgb colour;
+  } cases[] = {
+      {"konsole", "[Color0]\nColor=0,0,0", "[Color0]\nColor=#C0392b", Hex("#c0392b")},
+      {"konsole", "[Color0]\nColor=0,0,0", "[Color0]\nColor= 192 , 57 ,43", Hex("#c0392b")},
+      {"xfce4-terminal", "ColorPalette=#000000", "ColorPalette=#fa3", Hex("#ffaa33")},
+      {"xfce4-terminal", "ColorPalette=#000000", "ColorPalette=#fff800000", Hex("#ff8000")},
+      {"xfce4-terminal", "ColorPalette=#000000", "ColorPalette=#ffff80800000", Hex("#ff8000")},
+      {"xfce4-terminal", "ColorPalette=#000000", "ColorPalette=rgba(255,128,0,0.5)",
+       Hex("#ff8000")},
+      {"terminator", "palette = \"#000000", "palette = \"rgb(255, 128, 0)", Hex("#ff8000")},
+      {"foot", "regular0=000000", "regular0=0xff8000", Hex("#ff8000")},
+      {"foot", "regular0=000000", "regular0=ff", Hex("#0000ff")},
+      {"foot", "regular0=000000", "regular0=+FF8000  # orange", Hex("#ff8000")},
+      {"mintty", "Black=0,0,0", "black = #FF8000", Hex("#ff8000")},
+      {"gnome-terminal", "palette=['#000000'", "palette=@as [\"rgb(255,128,0)\"", Hex("#ff8000")},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.format) + ": " + c.other);
+    std::string bytes = Palette(c.format);
+    const std::size_t at = bytes.find(c.usual);
+    ASSERT_NE(at, std::string::npos) << bytes;
+    bytes.replace(at, std::strlen(c.usual), c.other);
+    const Result<Scheme> scheme = Read(c.format, bytes);
+    ASSERT_TRUE(scheme.ok()) << scheme.error().Text() << "\n" << bytes;
+    EXPECT_EQ(ToAnsiOrder(scheme->set)[0], c.colour);
+  }
 }
 
 TEST(DesktopTerminalFormatsTest, MalformedFilesAreRefusedWithTheirLineAndWhatIsWrong) {
@@ -211,8 +254,10 @@ TEST(DesktopTerminalFormatsTest, MalformedFilesAreRefusedWithTheirLineAndWhatIsW
       {"terminator", "[profiles]\n  [[x]]\n    font = Mono 10\n", 0, "no profile with a palette"},
       // foot
       {"foot", "[colors]\nregular0=#101112\n", 2,
-       "regular0: \"#101112\" is not a colour of the form rrggbb (six hex digits, no \"#\")"},
-      {"foot", "[colors]\nbackground=10111\n", 2, "background: \"10111\""},
+       "regular0: \"#101112\" is not a colour rrggbb (hex digits up to ffffff, no \"#\")"},
+      {"foot", "[colors]\nregular0=10 11 12\n", 2, "regular0: \"10 11 12\" is not a colour"},
+      {"foot", "[colors]\nregular0=-1\n", 2, "regular0: \"-1\" is not a colour"},
+      {"foot", "[colors]\nbackground=1011121\n", 2, "background: \"1011121\""},
       {"foot", "[cursor]\ncolor=101112\n", 2,
        "[cursor] color: \"101112\" is not two colours \"rrggbb rrggbb\""},
       {"foot", "[colors]\nregular0\n", 2, "expected \"key=value\""},

@@ -117,6 +117,33 @@ TEST(SettingsEditTest, SetChangesOnlyWhatItMustAndMatchesTheFile) {
   }
 }
 
+TEST(SettingsEditTest, RemoveTakesOutTheKeyAReadFindsAndAnAddedKeyLeavesNoTrace) {
+  // A key Set added to an existing section, removed again: the bytes from before.
+  for (const std::string before :
+       {"[A]\r\nj=1\r\n\r\n; about B\r\n[B]\r\nx=0\r\n", "[A]\r\nj=1", "[B]\r\n[A] ; c\n[C]\r\n",
+        "\xEF\xBB\xBF[A]\nj=1", "[A]\n[B]\nk=9\n"}) {
+    SettingsText text = Parsed(before);
+    ASSERT_TRUE(text.Set("A", "k", "2")) << before;
+    EXPECT_TRUE(text.Remove("a", "K")) << before;
+    EXPECT_EQ(text.Bytes(), before);
+  }
+  const struct {
+    std::string before, after;
+  } cases[] = {
+      {"[A]\nk=1\nk=2\n", "[A]\nk=2\n"},  // the duplicate behind it is read from now on
+      {"[B]\nk=0\n[A]\r\n k = 1 \r\nj=3\r\n", "[B]\nk=0\n[A]\r\nj=3\r\n"},
+      {"[A]\nk=1", "[A]"},
+  };
+  for (const auto &c : cases) {
+    SettingsText text = Parsed(c.before);
+    EXPECT_TRUE(text.Remove("A", "k")) << c.before;
+    EXPECT_EQ(text.Bytes(), c.after) << c.before;
+  }
+  SettingsText text = Parsed("[B]\nk=1\n");
+  EXPECT_FALSE(text.Remove("A", "k"));
+  EXPECT_EQ(text.Bytes(), "[B]\nk=1\n");
+}
+
 TEST(SettingsEditTest, AssignmentsThatWouldBreakALineAreRefused) {
   const struct {
     const char *section, *key, *value;

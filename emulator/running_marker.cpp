@@ -1,0 +1,52 @@
+#include "emulator/running_marker.h"
+
+#include <cstdio>
+
+#include "emulator/utf16.h"
+#include "hostfacts/running_marker.h"
+
+namespace zoreva {
+
+namespace {
+
+OVERLAPPED LockPosition() {
+  OVERLAPPED position{};
+  position.Offset = host::kRunningLockOffset;
+  return position;
+}
+
+}  // namespace
+
+RunningMarker::RunningMarker(const std::string &settingsPath) {
+  // Shared in every way, so that a second host on the same file keeps a lock of its own;
+  // the file goes when the last of them closes it.
+  HANDLE file = CreateFileW(
+      Utf16(settingsPath + host::kRunningMarkerSuffix).c_str(),
+      GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  OVERLAPPED position = LockPosition();
+  if (!LockFileEx(file, LOCKFILE_FAIL_IMMEDIATELY, 0, host::kRunningLockLength, 0, &position)) {
+    CloseHandle(file);
+    return;
+  }
+  SYSTEMTIME now;
+  GetSystemTime(&now);
+  char text[128];
+  const int length = std::snprintf(
+      text, sizeof text, "veldra.exe, process %lu, since %04u-%02u-%02u %02u:%02u:%02u UTC\r\n",
+      GetCurrentProcessId(), now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond);
+  DWORD written = 0;
+  WriteFile(file, text, static_cast<DWORD>(length), &written, nullptr);
+  SetEndOfFile(file);
+  file_ = file;
+}
+
+RunningMarker::~RunningMarker() {
+  if (!Held()) return;
+  OVERLAPPED position = LockPosition();
+  UnlockFileEx(file_, 0, host::kRunningLockLength, 0, &position);
+  CloseHandle(file_);
+}
+
+}  // namespace zoreva
