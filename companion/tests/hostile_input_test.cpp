@@ -143,7 +143,7 @@ TEST(HostileInputTest, EachCaseIsRefusedInOneLineOrDoneSoundlyAndNoFileIsHarmed)
        nullptr},
       {"a link to a settings file that does not exist yet",
        {{"scheme.conf", scheme}, {"link.ini", "<link to made.ini>"}},
-       {"apply", "@scheme.conf", "--settings", "@link.ini"},
+       {"apply", "@scheme.conf", "--settings", "@link.ini", "--create"},
        nullptr,
        [](const fs::path &folder) {
          EXPECT_TRUE(fs::is_symlink(folder / "link.ini"));

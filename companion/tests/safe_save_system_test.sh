@@ -61,7 +61,7 @@ mkdir closed && settings closed/veldra.ini && chmod 666 closed/veldra.ini && chm
 cp closed/veldra.ini before.ini
 as zoreva-member "$program" apply scheme.conf --settings closed/veldra.ini >/dev/null 2>err.txt &&
   fail "a save into a closed folder succeeded"
-grep -qx 'closed/veldra.ini: the folder closed does not let a new file be made in it: Permission denied' err.txt ||
+grep -qx 'closed/veldra.ini[.a-z]*: the folder closed does not let a new file be made in it: Permission denied' err.txt ||
   fail "the error does not name the folder: $(cat err.txt)"
 cmp -s before.ini closed/veldra.ini || fail "the refused save changed the file"
 

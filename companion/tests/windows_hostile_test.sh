@@ -69,8 +69,9 @@ refused() {
   grep -qF -- "$expected" err.txt || fail "$*: expected '$expected', got: $(cat err.txt)"
   (($(wc -l <err.txt) == 1)) || fail "$*: more than one line: $(cat err.txt)"
 }
-refused "fifo.ini: it is not a regular file" apply scheme.conf --settings fifo.ini
-refused "null.ini: it is not a regular file" apply scheme.conf --settings null.ini
+# (--create: wine shows a FIFO or a device as no file at all, which apply refuses by name)
+refused "fifo.ini: it is not a regular file" apply scheme.conf --settings fifo.ini --create
+refused "null.ini: it is not a regular file" apply scheme.conf --settings null.ini --create
 [[ -c /dev/null ]] || fail "the null device was replaced"
 refused "kept.conf: it is read-only" convert scheme.conf --to kitty -o kept.conf
 [[ $(cat kept.conf) == old ]] || fail "the read-only file changed"
