@@ -68,8 +68,7 @@ Status Apply(const ApplyOptions &options, Console &console) {
   const std::vector<std::string> changes = DescribedChanges(*current, writes);
   const std::string roles = options.roles ? RolesReport(placed) : "";
   if (options.dryRun) {
-    if (changes.empty()) console.out << file << ": nothing would change\n";
-    for (const std::string &line : changes) console.out << line << '\n';
+    ShowDryRun(options.target, changes, console);
     console.out << roles;
     return Done{};
   }

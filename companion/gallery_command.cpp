@@ -15,6 +15,7 @@
 #include "companion/host_pictures.h"
 #include "companion/output.h"
 #include "scheme/formats.h"
+#include "scheme/host_roles.h"
 
 namespace zoreva {
 
@@ -88,12 +89,13 @@ std::string ShellWord(const std::string &word) {
 #endif
 }
 
-std::string ApplyCommand(const std::string &file, const std::string &name,
+std::string ApplyCommand(const std::string &file, const std::string &name, bool roles,
                          const std::string &settings) {
   std::error_code failure;
   const std::filesystem::path absolute = std::filesystem::absolute(PathFromUtf8(file), failure);
   std::string command = "zoreva-scheme apply " + ShellWord(failure ? file : Utf8Of(absolute));
   if (!name.empty()) command += " --name " + ShellWord(name);
+  if (roles) command += " --roles";
   if (!settings.empty()) command += " --settings " + ShellWord(settings);
   return command;
 }
@@ -109,20 +111,19 @@ bool ExtensionOfAnyFormat(const std::string &file) {
   return false;
 }
 
-// "[#########           ] 312/600 files" on standard error, redrawn in place; only once the
-// work has taken long enough for a person to wonder.
+// "[#########           ] 312/600 files" on standard error when it is a terminal, redrawn in
+// place at most every 50 ms and gone at the end; only for as many files as take a while.
 class Progress {
  public:
-  Progress(Console &console, std::size_t total) : console_(console), total_(total) {}
+  static constexpr std::size_t kManyFiles = 100;
+  Progress(Console &console, std::size_t total)
+      : console_(console), total_(total), shown_(console.progress && total >= kManyFiles) {}
   ~Progress() {
     if (drawn_) console_.err << "\r\x1b[K" << std::flush;
   }
   void Step(std::size_t done) {
-    if (!console_.progress) return;
     const auto now = std::chrono::steady_clock::now();
-    if (now - start_ < std::chrono::milliseconds(300) ||
-        now - last_ < std::chrono::milliseconds(50))
-      return;
+    if (!shown_ || (drawn_ && now - last_ < std::chrono::milliseconds(50))) return;
     last_ = now;
     constexpr std::size_t kBar = 30;
     const std::size_t filled = total_ ? done * kBar / total_ : kBar;
@@ -134,8 +135,8 @@ class Progress {
  private:
   Console &console_;
   std::size_t total_;
-  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now(), last_{};
-  bool drawn_ = false;
+  bool shown_, drawn_ = false;
+  std::chrono::steady_clock::time_point last_{};
 };
 
 // Every scheme in the file, each with the name that picks it (empty for a file of one).
@@ -190,7 +191,14 @@ Result<GalleryContent> Gather(const GalleryOptions &options, Console &console) {
       scheme.lightness = BackgroundLightness(read->set, read->roles.background);
       scheme.looks.push_back({"ANSI colours", read->set,
                               JudgeContrast(read->set, judged, *threshold),
-                              ApplyCommand(file, picked, options.settings)});
+                              ApplyCommand(file, picked, false, options.settings)});
+      // With the scheme's own background, text, selection and cursor colours in the host
+      // colours that play those parts, where it gives any.
+      const PlacedRoles placed = PlaceSchemeRoles(*read);
+      if (!placed.placed.empty())
+        scheme.looks.push_back({"as itself", placed.set,
+                                JudgeContrast(placed.set, judged, *threshold),
+                                ApplyCommand(file, picked, true, options.settings)});
       content.schemes.push_back(std::move(scheme));
     }
   }

@@ -2,6 +2,7 @@
 // screens (the main screen, the palette editor with a colour selected, a message box, the
 // notice) in the scheme's colours, painted by the host emulator's own drawing code, each
 // with the judged pairs below the threshold that it shows and where the host uses them.
+#include <cstdio>
 #include <memory>
 #include <pugixml.hpp>
 #include <sstream>
@@ -13,6 +14,7 @@
 #include "companion/host_pictures.h"
 #include "companion/scheme_input.h"
 #include "companion/settings_colours.h"
+#include "scheme/host_roles.h"
 
 namespace zoreva {
 
@@ -30,6 +32,7 @@ struct Look {
   std::string title;
   ColourSet set;
   ContrastReport report;
+  std::string placed;  // which of the scheme's own colours went where, a line each
 };
 
 struct Preview {
@@ -58,7 +61,7 @@ std::string Verdict(const ContrastReport &report) {
 std::string PreviewAsText(const Preview &preview, bool colour) {
   std::string text = preview.heading + "\n";
   for (const Look &look : preview.looks) {
-    text += "\n" + look.title + ": " + Verdict(look.report) + "\n";
+    text += "\n" + look.title + ": " + Verdict(look.report) + "\n" + look.placed;
     for (HostScreen screen : kHostScreens) {
       const HostPaletteEntries palette = PaletteEntriesOf(look.set);
       const HostScreenCells cells = PaintHostScreen({screen, palette, preview.settingsPath});
@@ -77,7 +80,7 @@ std::string PreviewAsText(const Preview &preview, bool colour) {
 // The four screens of each look in a grid, the verdict and the failing pairs beside them.
 std::string PreviewAsSvg(const Preview &preview) {
   constexpr int kScreenWidth = 720, kScreenHeight = 450, kGap = 24, kLine = 18;
-  constexpr int kListLeft = 2 * kScreenWidth + 3 * kGap, kListWidth = 620;
+  constexpr int kListLeft = 2 * kScreenWidth + 3 * kGap, kListWidth = 900;
   pugi::xml_document document;
   pugi::xml_node svg = document.append_child("svg");
   svg.append_attribute("xmlns") = "http://www.w3.org/2000/svg";
@@ -120,7 +123,13 @@ std::string PreviewAsSvg(const Preview &preview) {
     text(kListLeft, line, 14,
          failing.empty() ? "Every judged pair meets the threshold."
                          : "Judged pairs below the threshold, worst first:");
-    for (const PairContrast &pair : failing) text(kListLeft, line += kLine, 12, PairLine(pair));
+    for (const PairContrast &pair : failing) {
+      char ratio[48];
+      std::snprintf(ratio, sizeof ratio, ": %.2f (Lc %.1f), ", pair.wcag, pair.apca);
+      text(kListLeft, line += kLine, 12,
+           std::string(HostColourName(pair.pair.foreground)) + " on " +
+               std::string(HostColourName(pair.pair.background)) + ratio + PairUses(pair.pair));
+    }
     top += 2 * (kScreenHeight + kGap + kLine);
   }
   const int width = kListLeft + kListWidth, height = top + kGap;
@@ -158,7 +167,19 @@ Result<Preview> Prepare(const PreviewOptions &options, Console &console) {
   if (!options.settings.empty()) preview.settingsPath = options.settings;
   preview.looks.push_back(
       {options.settings.empty() ? "The 16 colours as the host's 16" : "The colours in the settings",
-       scheme.set, JudgeContrast(scheme.set, judged, *threshold)});
+       scheme.set, JudgeContrast(scheme.set, judged, *threshold), ""});
+  // As apply --roles places them: the scheme's background, text, selection and cursor
+  // colours in the host colours that play those parts.
+  const PlacedRoles placed = PlaceSchemeRoles(scheme);
+  if (!placed.placed.empty()) {
+    std::string where;
+    for (const HostRolePlace &place : placed.placed)
+      where += "  its " + std::string(RoleName(place.role)) + " " +
+               ToHex(placed.set.colours[place.host]) + " as host colour " +
+               std::to_string(place.host) + " (" + std::string(HostColourName(place.host)) + ")\n";
+    preview.looks.push_back({"As itself (apply --roles)", placed.set,
+                             JudgeContrast(placed.set, judged, *threshold), where});
+  }
   return preview;
 }
 

@@ -86,6 +86,16 @@ std::vector<std::string> DescribedChanges(const SettingsText &current,
   return lines;
 }
 
+void ShowDryRun(const SettingsTarget &target, const std::vector<std::string> &changes,
+                Console &console) {
+  if (changes.empty()) console.out << target.file << ": nothing would change\n";
+  for (const std::string &line : changes) console.out << line << '\n';
+  if (!target.force && RunningHost(PathFromUtf8(target.file)))
+    console.err << target.file
+                << ": note: the host runs on this file, so a write would be refused without "
+                   "--force\n";
+}
+
 Result<bool> WriteColours(const SettingsTarget &target, std::span<const ColourWrite> writes,
                           const WriteNote &note) {
   if (Status allowed = CheckSettingsTarget(target); !allowed) return allowed.error();

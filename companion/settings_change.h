@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/result.h"
+#include "companion/companion.h"
 #include "scheme/colour_set.h"
 #include "settings/settings_file.h"
 
@@ -44,6 +45,11 @@ std::vector<ColourWrite> ColourWrites(const ColourSet &set);
 // "Kolor1 (blue): 11141120 #0000aa -> 46237230 #2e86c1" ("(missing)" for a key not there).
 std::vector<std::string> DescribedChanges(const SettingsText &current,
                                           std::span<const ColourWrite> writes);
+
+// What a --dry-run prints: the lines of DescribedChanges (or that nothing would change), and a
+// note on standard error when the host runs on the file, so that the write would be refused.
+void ShowDryRun(const SettingsTarget &target, const std::vector<std::string> &changes,
+                Console &console);
 
 // Who writes, for the history: the command ("apply --roles") and its scheme file (empty when
 // none).

@@ -51,8 +51,7 @@ Status Undo(const UndoOptions &options, Console &console) {
     Result<SettingsText> current = ReadSettingsFile(path);
     if (!current) return current.error();
     const std::vector<std::string> changes = DescribedChanges(*current, writes);
-    if (changes.empty()) console.out << file << ": nothing would change\n";
-    for (const std::string &line : changes) console.out << line << '\n';
+    ShowDryRun(options.target, changes, console);
     return Done{};
   }
   Result<bool> written = WriteColours(options.target, writes, {"undo", ""});

@@ -202,6 +202,11 @@ class WineServer:
         self.watching.set()
         watcher.join()
 
+    def generation(self) -> tuple[int, int]:
+        """Changes whenever the server crashes or a fresh one starts: a program that saw it
+        change lost its server (a fresh start ends every process of the prefix)."""
+        return self.crashes, self.starts
+
     def ensure_running(self) -> None:
         """After a crash, a fresh server before the next program: a client would otherwise
         start one of its own, with the services inside that client's test."""
@@ -390,7 +395,7 @@ def run_gtest_cases(cases: list[Case], wine: WineServer, scratch: Path) -> None:
         ended = {m.group(2) for _, line in lines if (m := END_LINE.match(line))}
         return wanted <= ended
 
-    crashes_before = wine.crashes
+    server_before = wine.generation()
     run = run_program(
         command,
         first.cwd,
@@ -405,7 +410,7 @@ def run_gtest_cases(cases: list[Case], wine: WineServer, scratch: Path) -> None:
     text = "\n".join(line for _, line in run.lines)
     if first.under_wine:
         wine.note_crash()
-    server_crashed = first.under_wine and wine.crashes > crashes_before
+    server_crashed = first.under_wine and wine.generation() != server_before
     times = {m.group(2): int(m.group(3)) / 1000 for _, line in run.lines if (m := END_LINE.match(line))}
     # Every case passed, yet the program ended with another status: a report at its exit
     # (LeakSanitizer's, say) is a failed check of the whole run.
@@ -491,7 +496,7 @@ def run_script_case(case: Case, wine: WineServer, scratch: Path) -> None:
         return bool(lines) and lines[-1][1] in (PASS_LINE, FAIL_LINE)
 
     started = time.monotonic()
-    crashes_before = wine.crashes
+    server_before = wine.generation()
     run = run_program(
         case.command,
         case.cwd,
@@ -505,17 +510,17 @@ def run_script_case(case: Case, wine: WineServer, scratch: Path) -> None:
     last = next((line for _, line in reversed(run.lines) if line.strip()), "")
     if case.under_wine:
         wine.note_crash()
-    server_crashed = case.under_wine and wine.crashes > crashes_before
-    if run.status is not None and run.status < 0 and not run.killed_for:
-        case.lost_because = f"it was ended by signal {-run.status}"
-    elif last == FAIL_LINE:
+    server_crashed = case.under_wine and wine.generation() != server_before
+    if last == FAIL_LINE:
         case.verdict = "fail"
+    elif server_crashed or (case.under_wine and "wineserver crashed" in case.output):
+        case.lost_because = "the wine server crashed"
+    elif run.status is not None and run.status < 0 and not run.killed_for:
+        case.lost_because = f"it was ended by signal {-run.status}"
     elif last == PASS_LINE and not run.killed_for:
         case.verdict = "pass" if run.status == 0 else "fail"
         if run.status != 0:
             case.failed_because = f"it ended with status {run.status} after its pass line"
-    elif server_crashed or (case.under_wine and "wineserver crashed" in case.output):
-        case.lost_because = "the wine server crashed"
     elif run.killed_for:
         case.lost_because = f"hung (over {case.timeout:.0f} s)"
     else:

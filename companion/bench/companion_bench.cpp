@@ -2,9 +2,10 @@
 // to exit, measured in interleaved rounds beside `cat` of the same scheme file and beside a
 // static C program that reads it (the floors of starting a process and reading a file),
 // each figure the median of its rounds, with its ratios to both floors; and the stripped
-// program's size. Then how fast each format reads in-process, preview beside show, and the
-// gallery of 600 schemes: its size and the time to write it. Prints "name: value" lines,
-// each budget's floor beside its figure.
+// program's size. The programs run are installed copies, and the program as the linker
+// wrote it is measured beside them ("as_linked"). Then how fast each format reads in-process,
+// preview beside show, and the gallery of 600 schemes: its size and the time to write it. Prints
+// "name: value" lines, each budget's floor beside its figure.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -178,8 +179,13 @@ std::vector<Run> EverydayRuns(const std::string &program, const std::string &lab
   return runs;
 }
 
-int StartFigures(const std::vector<std::string> &programs, const std::filesystem::path &fixtures,
-                 const std::filesystem::path &folder) {
+struct Build {
+  std::string label;  // "" for the one measured against the budgets
+  std::string program;
+};
+
+int StartFigures(const std::vector<Build> &builds, const std::string &floorProgram,
+                 const std::filesystem::path &fixtures, const std::filesystem::path &folder) {
   const std::string scheme = (fixtures / "itermcolors" / "reference.itermcolors").string();
   std::string bad = ReadAll(fixtures / "kitty" / "reference.conf");
   bad.replace(bad.rfind('#'), 7, "#12345");  // the last colour one digit short
@@ -187,13 +193,9 @@ int StartFigures(const std::vector<std::string> &programs, const std::filesystem
   WriteAll(folder / "refused.json", "{\n  \"name\": \"dusk\",\n  \"black\": \"#101112\",,\n}\n");
   WriteAll(folder / "refused.yml", "colors:\n  primary: {background: '#101112'\n");  // no }
 
-  std::vector<Run> runs = {{"cat", {"cat", scheme}},
-                           {"read_floor", {ZOREVA_READ_FLOOR_PROGRAM, scheme}}};
-  for (std::size_t i = 0; i < programs.size(); ++i) {
-    const std::string label =
-        i == 0 ? "" : std::filesystem::path(programs[i]).filename().string() + "_";
-    for (Run &run : EverydayRuns(programs[i], label, scheme, folder)) runs.push_back(run);
-  }
+  std::vector<Run> runs = {{"cat", {"cat", scheme}}, {"read_floor", {floorProgram, scheme}}};
+  for (const Build &build : builds)
+    for (Run &run : EverydayRuns(build.program, build.label, scheme, folder)) runs.push_back(run);
   constexpr int kRounds = 301;
   std::mt19937 shuffle(20);
   std::vector<std::size_t> order(runs.size());
@@ -220,27 +222,36 @@ int StartFigures(const std::vector<std::string> &programs, const std::filesystem
     std::printf("companion_%s_x_cat: %.2f\n", runs[i].name.c_str(), time / cat);
     std::printf("companion_%s_x_read_floor: %.2f\n", runs[i].name.c_str(), time / floor);
   }
-  for (const std::string &program : programs)
-    std::printf("companion_%sstripped_bytes: %ld\n",
-                program == programs[0]
-                    ? ""
-                    : (std::filesystem::path(program).filename().string() + "_").c_str(),
-                StrippedBytes(program, folder / "stripped"));
+  for (const Build &build : builds)
+    std::printf("companion_%sstripped_bytes: %ld\n", build.label.c_str(),
+                StrippedBytes(build.program, folder / "stripped"));
   return 0;
 }
 
 }  // namespace
 
+// A copy of the program, as an installation writes it. The file the linker has just written
+// starts more slowly, by about a tenth of a millisecond here: its pages sit in the page
+// cache in the small pieces the linker wrote, and a start maps them one fault at a time.
+std::string Installed(const std::string &program, const std::filesystem::path &folder) {
+  const std::filesystem::path copy = folder / std::filesystem::path(program).filename();
+  std::filesystem::copy_file(program, copy);
+  return copy.string();
+}
+
 // companion_bench [PROGRAM...]: the start figures of other builds of zoreva-scheme too, in
 // the same rounds, to compare.
 int main(int argc, char **argv) {
-  std::vector<std::string> programs = {ZOREVA_SCHEME_PROGRAM};
-  for (int i = 1; i < argc; ++i) programs.push_back(argv[i]);
   const std::filesystem::path fixtures = ZOREVA_SCHEME_FIXTURES;
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("zoreva-bench-" + std::to_string(getpid()));
-  std::filesystem::create_directories(folder);
-  const int started = StartFigures(programs, fixtures, folder);
+  std::filesystem::create_directories(folder / "installed");
+  std::vector<Build> builds = {{"", Installed(ZOREVA_SCHEME_PROGRAM, folder / "installed")},
+                               {"as_linked_", ZOREVA_SCHEME_PROGRAM}};
+  for (int i = 1; i < argc; ++i)
+    builds.push_back({std::filesystem::path(argv[i]).filename().string() + "_", argv[i]});
+  const int started = StartFigures(
+      builds, Installed(ZOREVA_READ_FLOOR_PROGRAM, folder / "installed"), fixtures, folder);
   std::filesystem::remove_all(folder);
   if (started != 0) return started;
 

@@ -9,9 +9,9 @@
 
 namespace zoreva {
 
-CompanionRun RunInProcess(const std::vector<std::string> &arguments, bool swatches) {
+CompanionRun RunInProcess(const std::vector<std::string> &arguments, bool swatches, bool progress) {
   std::ostringstream out, err;
-  Console console{out, err, swatches};
+  Console console{out, err, swatches, progress};
   const int status = RunCompanion(arguments, console);
   return {status, out.str(), err.str()};
 }

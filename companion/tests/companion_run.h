@@ -16,7 +16,8 @@ struct CompanionRun {
   std::string out, err;
 };
 
-CompanionRun RunInProcess(const std::vector<std::string> &arguments, bool swatches = false);
+CompanionRun RunInProcess(const std::vector<std::string> &arguments, bool swatches = false,
+                          bool progress = false);
 
 // A folder of its own for the running test, empty at the start.
 std::filesystem::path TestFolder();

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The gallery of a folder in Debian's chromium (companion/tests/browser): its cards, sorting,
 # filtering, search, a card's colours and the copy button's command; then the copied command,
-# run, applies that scheme, and undo takes it back. Prints the time to the first painted cards.
+# run, applies that scheme, preview shows it and undo takes it back. Prints the time to the
+# first painted cards.
 #   gallery_in_browser_test.sh PROGRAM BUILD_FOLDER
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -35,7 +36,7 @@ kitty '#f0f0f0' '#a31515' '#1e7b34' '#7a5c00' '#0b4f9c' '#7b2d8b' '#0e6b6b' '#3c
   '#8a8a8a' '#d03030' '#2fa04a' '#a07a00' '#2f6fd6' '#a040b0' '#188f8f' '#101010' \
   >"$schemes/Beta Light.conf"
 cat >"$schemes/more/gamma.json" <<'EOF'
-{"name": "gamma", "black": "#303030", "red": "#f07178", "green": "#c3e88d", "yellow": "#ffcb6b",
+{"name": "gamma", "background": "#1a1410", "foreground": "#e8d8c0", "black": "#303030", "red": "#f07178", "green": "#c3e88d", "yellow": "#ffcb6b",
  "blue": "#3b4b8a", "purple": "#c792ea", "cyan": "#3a7a7a", "white": "#d0d0d0",
  "brightBlack": "#606060", "brightRed": "#ff8b92", "brightGreen": "#ddffa7",
  "brightYellow": "#ffe585", "brightBlue": "#9cc4ff", "brightPurple": "#e1acff",
@@ -60,7 +61,8 @@ def run(*words):
     done = subprocess.run([program, *words], capture_output=True, text=True)
     return json.loads(done.stdout)
 expected = {"names": sorted(files, key=str.casefold), "light": ["Beta Light"],
-            "byLightness": ["alpha-dark", "gamma", "Beta Light"], "colours": {}, "commands": {}}
+            "byLightness": ["alpha-dark", "gamma", "Beta Light"], "colours": {}, "commands": {},
+            "itself": {"gamma": {"background": "#1a1410"}}}
 readability = {}
 for name, file in files.items():
     path = os.path.join(schemes, file)
@@ -68,6 +70,7 @@ for name, file in files.items():
     failing = [p["wcag"] for p in run("check", path, "--json")["pairs"] if p["judged"] and not p["passes"]]
     readability[name] = (len(failing), -min(failing, default=99), name.casefold())
     expected["commands"][name] = "zoreva-scheme apply " + shlex.quote(path) + " --settings " + shlex.quote(settings)
+expected["itself"]["gamma"]["command"] = expected["commands"]["gamma"].replace(" --settings", " --roles --settings")
 expected["byReadability"] = sorted(files, key=readability.get)
 print(json.dumps(expected))
 EOF
@@ -92,7 +95,16 @@ copied=$(cat "$work/copied.txt")
 eval "\"\$program\"${copied#zoreva-scheme}" >/dev/null || fail "the copied command failed: $copied"
 diff <("$program" show --settings "$settings") <("$program" show "$schemes/more/gamma.json") >&2 ||
   fail "the copied command did not apply gamma's colours"
-# And undo takes it back: the empty file had no colours, so none are left.
+# preview shows the host in them: gamma's blue is the desktop's. And undo takes them back:
+# the empty file had no colours, so none are left and the host's own blue is back.
+desktop_blue() {
+  "$program" preview --settings "$settings" --svg "$work/$1.svg" >/dev/null 2>&1 ||
+    fail "preview of the settings failed ($1)"
+  grep -qi "fill=\"$2\"" "$work/$1.svg"
+}
+desktop_blue applied '#3b4b8a' || fail "preview does not show gamma's blue desktop"
 "$program" undo --settings "$settings" >/dev/null || fail "undo after the copied command failed"
 [[ $(cat "$settings") == "[ZorOruru]"$'\r' ]] || fail "undo left $(cat "$settings")"
+desktop_blue undone '#0000aa' && ! grep -qi 'fill="#3b4b8a"' "$work/undone.svg" ||
+  fail "after undo the preview does not show the host's own blue"
 pass

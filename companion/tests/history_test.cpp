@@ -10,6 +10,7 @@
 #include "companion/settings_history.h"
 #include "companion_run.h"
 #include "hostfacts/running_marker.h"
+#include "settings/file_replace.h"
 
 namespace zoreva {
 
@@ -28,6 +29,7 @@ class SettingsHistoryTest : public testing::Test {
     settings = (folder / "veldra.ini").string();
     history = settings + ".history.json";
   }
+  void TearDown() override { SetBeforeReplaceHookForTesting(nullptr); }
   CompanionRun Run(std::vector<std::string> arguments) {
     arguments.insert(arguments.end(), {"--settings", settings});
     return RunInProcess(arguments);
@@ -191,6 +193,24 @@ TEST_F(SettingsHistoryTest, ASettingsWriteThatFailsLeavesTheHistoryAsItWas) {
   EXPECT_EQ(ReadBytes(history), recorded);
 }
 
+// Another program changes the file while a write is made: the write is made again on what
+// the file holds then, and its one entry records the values it really replaced.
+TEST_F(SettingsHistoryTest, AWriteMadeAgainAfterAnotherProgramsChangeRecordsWhatItReplaced) {
+  WriteBytes(settings, "[ZorOruru]\nKolor3=1\n");
+  bool changed = false;
+  SetBeforeReplaceHookForTesting([&] {
+    if (!std::exchange(changed, true)) WriteBytes(settings, "[ZorOruru]\nKolor3=7\n");
+  });
+  const CompanionRun run = Run({"apply", reference});
+  SetBeforeReplaceHookForTesting(nullptr);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<HistoryEntry> entries = Entries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].replaced[3], "7");
+  ASSERT_EQ(Run({"undo"}).status, 0);
+  EXPECT_EQ(ReadBytes(settings), "[ZorOruru]\nKolor3=7\n");
+}
+
 // A process of its own holds the marker's lock as the host does (a process does not see its
 // own record locks); the lock ends with it and leaves the marker file behind.
 TEST_F(SettingsHistoryTest, ALockedMarkerStopsWritesAndTheSameMarkerWithoutItsLockDoesNot) {
@@ -236,6 +256,11 @@ TEST_F(SettingsHistoryTest, ALockedMarkerStopsWritesAndTheSameMarkerWithoutItsLo
           << run.err;
       EXPECT_EQ(ReadBytes(settings), forced) << command[0];
     }
+    const CompanionRun dryRun = Run({"apply", other, "--dry-run"});
+    EXPECT_EQ(dryRun.status, 0);
+    EXPECT_NE(dryRun.err.find(": note: the host runs on this file, so a write would be refused"),
+              std::string::npos)
+        << dryRun.err;
     EXPECT_EQ(Run({"undo", "--force"}).status, 0);
     EXPECT_EQ(ReadBytes(settings), "[ZorOruru]\n");
   }

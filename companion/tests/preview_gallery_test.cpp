@@ -68,6 +68,28 @@ TEST(PreviewTest, ShowsEachScreenWithTheFailingPairsOfItsOwnPartsUnderIt) {
   EXPECT_NE(coloured.out.find("\x1b[38;2;180;184;189;48;2;43;63;107m"), std::string::npos);
 }
 
+// A scheme with its own background, text, selection and cursor colours shows the host's
+// screens twice: as the ANSI mapping places its 16, and as apply --roles places its own.
+TEST(PreviewTest, ASchemeWithItsOwnColoursForTheScreensPartsIsShownBothWays) {
+  const std::filesystem::path folder = TestFolder();
+  WriteBytes(folder / "ember.conf", FaintKittyText() +
+                                        "background #1a1410\nforeground #e8d8c0\n"
+                                        "selection_background #504030\ncursor #ffcc66\n");
+  const CompanionRun run = RunInProcess({"preview", (folder / "ember.conf").string()}, true);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string itself = Between(run.out, "\nAs itself (apply --roles): ", "\nEvery judged");
+  ASSERT_FALSE(itself.empty()) << run.out;
+  for (const char *placed : {"its background #1a1410 as host colour 1 (blue)",
+                             "its foreground #e8d8c0 as host colour 15 (white)",
+                             "its selection background #504030 as host colour 8 (dark grey)",
+                             "its cursor #ffcc66 as host colour 14 (yellow)"})
+    EXPECT_NE(itself.find(placed), std::string::npos) << placed << "\n" << itself;
+  // The desktop: the scheme's text on its background, there and not in the ANSI look.
+  const std::string desktop = "\x1b[38;2;232;216;192;48;2;26;20;16m";
+  EXPECT_NE(itself.find(desktop), std::string::npos);
+  EXPECT_EQ(run.out.substr(0, run.out.find("\nAs itself")).find(desktop), std::string::npos);
+}
+
 TEST(PreviewTest, SvgHoldsTheEmulatorsPictureOfEachScreenAndTheFailingPairs) {
   const std::filesystem::path folder = TestFolder();
   WriteBytes(folder / "faint.conf", FaintKittyText());
@@ -112,7 +134,7 @@ TEST(GalleryTest, OneCardPerSchemeWithItsColoursAndCommandAndTheUnreadFilesNamed
   const std::filesystem::path folder = TestFolder(), schemes = folder / "schemes";
   std::filesystem::create_directories(schemes / "deeper");
   std::filesystem::create_directories(schemes / ".git");
-  WriteBytes(schemes / "it's faint.conf", FaintKittyText());
+  WriteBytes(schemes / "it's faint.conf", FaintKittyText() + "background #1a1410\n");
   WriteBytes(schemes / "deeper" / "reference.conf", ReferenceKittyText());
   WriteBytes(schemes / ".git" / "hidden.conf", ReferenceKittyText());
   WriteBytes(schemes / "broken.json", "{\"name\": ");
@@ -154,8 +176,13 @@ TEST(GalleryTest, OneCardPerSchemeWithItsColoursAndCommandAndTheUnreadFilesNamed
   EXPECT_EQ(reference["file"], (schemes / "deeper" / "reference.conf").string());
   EXPECT_EQ(faint["looks"][0]["apply"],
             "zoreva-scheme apply '" + schemes.string() + "/it'\\''s faint.conf'");
-  // Colours in host order: the ANSI blue (#2b3f6b) is the host's colour 1.
+  // Colours in host order: the ANSI blue (#2b3f6b) is the host's colour 1; as itself, the
+  // scheme's background is.
   EXPECT_EQ(faint["looks"][0]["colours"].get<std::string>().substr(6, 6), "2b3f6b");
+  ASSERT_EQ(faint["looks"].size(), 2u);
+  EXPECT_EQ(faint["looks"][1]["colours"].get<std::string>().substr(6, 6), "1a1410");
+  EXPECT_EQ(faint["looks"][1]["apply"], faint["looks"][0]["apply"].get<std::string>() + " --roles");
+  EXPECT_EQ(reference["looks"].size(), 1u);
   EXPECT_GT(faint["looks"][0]["failing"], reference["looks"][0]["failing"]);
   // The editor as the page draws it: the description with the look's own cells, which hold
   // the selected colour's components.
@@ -176,6 +203,21 @@ TEST(GalleryTest, OneCardPerSchemeWithItsColoursAndCommandAndTheUnreadFilesNamed
   EXPECT_EQ(data["filesWithoutSchemes"], 1);  // README.md; the hidden folder is not walked
   ASSERT_EQ(data["screens"].size(), 2u);
   EXPECT_EQ(data["screens"][1]["ink"].get<std::string>().size(), 4000u);
+}
+
+// Over many files, a progress bar on standard error when it is a terminal, gone at the end.
+TEST(GalleryTest, ManyFilesShowAProgressBarOnATerminalOnly) {
+  const std::filesystem::path folder = TestFolder();
+  for (int i = 0; i < 150; ++i)
+    WriteBytes(folder / ("scheme-" + std::to_string(i) + ".conf"), ReferenceKittyText());
+  const std::vector<std::string> gallery = {"gallery", folder.string(), "-o",
+                                            (folder / "g.html").string()};
+  const CompanionRun terminal = RunInProcess(gallery, false, true);
+  ASSERT_EQ(terminal.status, 0) << terminal.err;
+  EXPECT_EQ(terminal.err.rfind("\r[", 0), 0u) << terminal.err;
+  EXPECT_NE(terminal.err.find("] 0/150 files"), std::string::npos) << terminal.err;
+  EXPECT_TRUE(terminal.err.ends_with("\r\x1b[K")) << terminal.err;
+  EXPECT_EQ(RunInProcess(gallery).err, "");
 }
 
 }  // namespace zoreva

@@ -187,8 +187,9 @@ TEST_F(VeldraRunTest, MessageTallerThanTheScreenKeepsItsFrameAndHintAndMarksTheC
   std::stringstream svg;
   svg << file.rdbuf();
   // 21 rows fit between the frame's edges and the hint: 20 lines and the mark.
-  EXPECT_NE(svg.str().find("║ Linia 1<"), std::string::npos) << svg.str();
-  EXPECT_NE(svg.str().find("║ Linia 20<"), std::string::npos);
+  // Each stretch of text is one element, so a line's text ends at its element's end.
+  EXPECT_NE(svg.str().find("║ Linia 1</text>"), std::string::npos) << svg.str();
+  EXPECT_NE(svg.str().find("║ Linia 20</text>"), std::string::npos);
   EXPECT_EQ(svg.str().find("Linia 21<"), std::string::npos);
   EXPECT_NE(svg.str().find("║ [... 20 more lines not shown]"), std::string::npos);
   EXPECT_NE(svg.str().find(">Enter</text>"), std::string::npos);  // the hint

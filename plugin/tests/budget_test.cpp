@@ -12,6 +12,8 @@
 
 #include "plugin/tests/support/plugin_fixture.h"
 
+using namespace zoreva;
+
 namespace {
 
 std::vector<unsigned char> FileBytes(const std::string &path) {

@@ -7,6 +7,8 @@
 
 #include "plugin/tests/support/plugin_fixture.h"
 
+using namespace zoreva;
+
 class ExportsTest : public PluginTest {};
 
 namespace {

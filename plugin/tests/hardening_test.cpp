@@ -10,6 +10,8 @@
 
 #include "plugin/tests/support/plugin_fixture.h"
 
+using namespace zoreva;
+
 namespace {
 
 const char kIdentification[] =

@@ -9,6 +9,8 @@
 
 #include "plugin/tests/support/plugin_fixture.h"
 
+using namespace zoreva;
+
 namespace {
 
 // The host ordinal of each slot, slot 0 first: the binding order.

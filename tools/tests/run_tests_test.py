@@ -100,9 +100,10 @@ def runs(root: Path) -> dict[str, FakeRun]:
                                  "--gtest_filter=Leak.Second"], {})
     at_exit = FakeRun(root / "at_exit", [leaks, leaks_too])
     killed = FakeRun(root / "killed", [gtest("Server.KillsTheServerOnce")])
+    killed_by_script = FakeRun(root / "killed_by_script", [script("script_kills_the_server_once")])
     second_server = FakeRun(root / "second_server", [script("script_starts_a_server_of_its_own")])
     all_runs = {"every_kind": every_kind, "at_exit": at_exit, "killed": killed,
-                "second_server": second_server}
+                "killed_by_script": killed_by_script, "second_server": second_server}
     threads = [threading.Thread(target=r.run) for r in all_runs.values()]
     for thread in threads:
         thread.start()
@@ -169,13 +170,16 @@ class RunnerTest(unittest.TestCase):
         self.assertIn("LeakSanitizer: detected memory leaks", run.output)
         self.assertNotEqual(run.status, 0)
 
-    def test_a_killed_wine_server_is_noticed_and_its_case_runs_again_in_a_fresh_one(self):
-        run = self.runs["killed"]
-        result = run.results["Server.KillsTheServerOnce"]
-        self.assertEqual(result["verdict"], "pass", run.output)
-        self.assertEqual(result["retried_because"], "the wine server crashed")
-        run.summary(r"wine server started 2 times, crashed 1 times")
-        self.assertEqual(run.status, 0, run.output)
+    def test_a_killed_wine_server_is_noticed_and_its_test_runs_again_in_a_fresh_one(self):
+        for run_name, test in [("killed", "Server.KillsTheServerOnce"),
+                               ("killed_by_script", "script_kills_the_server_once")]:
+            with self.subTest(test):
+                run = self.runs[run_name]
+                result = run.results[test]
+                self.assertEqual(result["verdict"], "pass", run.output)
+                self.assertEqual(result["retried_because"], "the wine server crashed")
+                run.summary(r"wine server started 2 times, crashed 1 times")
+                self.assertEqual(run.status, 0, run.output)
 
     def test_a_second_wine_server_on_the_prefix_fails_the_run(self):
         run = self.runs["second_server"]

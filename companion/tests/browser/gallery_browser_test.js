@@ -81,6 +81,26 @@ const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
         [colours[1], colours[7], colours[3]]);
     }
 
+    // A scheme with its own background and text colours has a second look: as itself, its
+    // desktop in those colours and its command placing them.
+    for (const [name, itself] of Object.entries(expected.itself)) {
+      const shownAsItself = await page.evaluate((wanted) => {
+        const card = [...document.querySelectorAll(".card")].find((c) => c.dataset.name === wanted);
+        const buttons = card.querySelectorAll(".looks button");
+        if (buttons.length !== 2) return { looks: buttons.length };
+        buttons[1].click();
+        const canvas = card.querySelector("canvas");
+        const [r, g, b] = canvas.getContext("2d").getImageData(40 * 6 + 3, 20 * 12 + 1, 1, 1).data;
+        const shown = { looks: 2, pressed: buttons[1].getAttribute("aria-pressed"),
+          background: "#" + [r, g, b].map((v) => v.toString(16).padStart(2, "0")).join(""),
+          command: card.querySelector("code").textContent };
+        buttons[0].click();
+        return shown;
+      }, name);
+      check(same(shownAsItself, { looks: 2, pressed: "true", background: itself.background,
+        command: itself.command }), name + " as itself: " + JSON.stringify(shownAsItself));
+    }
+
     // Sorting and filtering change what is shown.
     await page.select("#sort", "lightness");
     check(same(await shown(), expected.byLightness), "by lightness: " + (await shown()));

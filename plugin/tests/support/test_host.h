@@ -13,8 +13,6 @@
 #include "plugin/tests/hostdouble/host_double_abi.h"
 #include "plugin/tests/support/module_state_view.h"
 
-using namespace zoreva;
-
 // One service call as the host saw it.
 struct HostCall {
   u16 ordinal = 0;
