@@ -118,16 +118,43 @@ struct Profile {
   std::vector<const IniEntry *> entries;
 };
 
+// The sections in the dump's order, each with its entries and its visible-name.
+std::vector<Profile> ProfilesOf(const std::vector<IniEntry> &entries) {
+  std::vector<Profile> profiles;
+  for (const IniEntry &entry : entries) {
+    if (profiles.empty() || profiles.back().section != entry.section)
+      profiles.push_back({entry.section, {}, {}});
+    profiles.back().entries.push_back(&entry);
+    if (entry.key == "visible-name")
+      if (const std::optional<std::string> name = WholeString(entry.value))
+        profiles.back().name = CleanSchemeName(*name);
+  }
+  return profiles;
+}
+
+bool HasPalette(const Profile &profile) {
+  for (const IniEntry *entry : profile.entries)
+    if (entry->key == "palette") return true;
+  return false;
+}
+
+// The names --name takes for the profiles with a palette: the visible name, else the section.
+std::vector<std::string> ProfileNames(std::string_view bytes) {
+  const Result<std::vector<IniEntry>> entries = ReadIniEntries(bytes, "");
+  std::vector<std::string> names;
+  if (!entries) return names;
+  for (const Profile &profile : ProfilesOf(*entries))
+    if (HasPalette(profile))
+      names.push_back(profile.name.empty() ? std::string(profile.section) : profile.name);
+  return names;
+}
+
 // The profile to read: the only one with a palette, or the one --name names.
 Result<const Profile *> ChooseProfile(const std::vector<Profile> &profiles,
                                       const ReadRequest &request) {
   std::vector<const Profile *> withPalette;
   for (const Profile &profile : profiles)
-    for (const IniEntry *entry : profile.entries)
-      if (entry->key == "palette") {
-        withPalette.push_back(&profile);
-        break;
-      }
+    if (HasPalette(profile)) withPalette.push_back(&profile);
   if (withPalette.empty()) return Error{request.source, 0, "no profile with a palette= entry"};
   std::string names;
   for (const Profile *profile : withPalette) {
@@ -158,15 +185,7 @@ Error NotAColour(const std::string &source, int line, std::string_view key,
 Result<Scheme> ReadGnomeTerminal(std::string_view bytes, const ReadRequest &request) {
   const Result<std::vector<IniEntry>> entries = ReadIniEntries(bytes, request.source);
   if (!entries) return entries.error();
-  std::vector<Profile> profiles;
-  for (const IniEntry &entry : *entries) {
-    if (profiles.empty() || profiles.back().section != entry.section)
-      profiles.push_back({entry.section, {}, {}});
-    profiles.back().entries.push_back(&entry);
-    if (entry.key == "visible-name")
-      if (const std::optional<std::string> name = WholeString(entry.value))
-        profiles.back().name = CleanSchemeName(*name);
-  }
+  const std::vector<Profile> profiles = ProfilesOf(*entries);
   const Result<const Profile *> chosen = ChooseProfile(profiles, request);
   if (!chosen) return chosen.error();
 
@@ -254,6 +273,7 @@ const SchemeFormat kGnomeTerminalFormat{
     LooksLikeGnomeTerminal,
     ReadGnomeTerminal,
     WriteGnomeTerminal,
+    ProfileNames,
 };
 
 }  // namespace zoreva

@@ -128,6 +128,16 @@ bool LooksLikeTerminator(std::string_view bytes) {
   return false;
 }
 
+// The names --name takes for the profiles with a palette.
+std::vector<std::string> ProfileNames(std::string_view bytes) {
+  const Result<std::vector<Profile>> profiles = ReadProfiles(bytes, "");
+  std::vector<std::string> names;
+  if (profiles)
+    for (const Profile &profile : *profiles)
+      if (Palette(profile)) names.push_back(profile.name);
+  return names;
+}
+
 Result<const Profile *> ChooseProfile(const std::vector<Profile> &profiles,
                                       const ReadRequest &request) {
   std::vector<const Profile *> withPalette;
@@ -235,6 +245,7 @@ const SchemeFormat kTerminatorFormat{
     LooksLikeTerminator,
     ReadTerminator,
     WriteTerminator,
+    ProfileNames,
 };
 
 }  // namespace zoreva

@@ -107,7 +107,7 @@ TEST(DesktopTerminalFormatsTest, WrittenSchemesReadBackWithTheirRoleColoursAndNa
   }
 }
 
-TEST(DesktopTerminalFormatsTest, FilesWithSeveralProfilesArePickedFromByName) {
+TEST(DesktopTerminalFormatsTest, FilesWithSeveralProfilesNameThemAndArePickedFromByName) {
   Scheme other;
   other.name = "Other";
   const std::string gnome = "[/]\ndefault='b1'\nlist=['b1', 'c2']\n\n[:b1]\n" +
@@ -124,6 +124,9 @@ TEST(DesktopTerminalFormatsTest, FilesWithSeveralProfilesArePickedFromByName) {
     EXPECT_NE(unnamed.error().message.find("2 profiles"), std::string::npos)
         << unnamed.error().message;
     EXPECT_NE(unnamed.error().message.find("pick one with --name"), std::string::npos);
+    // The gallery's card for each: the names --name takes, in the file's order.
+    EXPECT_EQ(FindSchemeFormat(format)->schemeNames(bytes),
+              (std::vector<std::string>{"Reference", "Other"}));
     const Result<Scheme> reference = Read(format, bytes, "Reference");
     ASSERT_TRUE(reference.ok()) << reference.error().Text();
     EXPECT_EQ(reference->set, ReferenceScheme());
