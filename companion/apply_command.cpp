@@ -42,14 +42,15 @@ std::string RolesReport(const PlacedRoles &placed) {
   }
   for (const SchemeRole role : placed.unplaced)
     text += "The scheme's " + std::string(RoleName(role)) + " has no place on the host.\n";
-  const ContrastReport report =
-      JudgeContrast(placed.set, JudgedPairs(false), kDefaultMinimumContrast);
+  const ContrastReport report = JudgeContrast(placed.set, JudgedPairs(false), kWcagRule);
   const std::vector<PairContrast> failing = report.Failing();
   int judged = 0;
   for (const PairContrast &pair : report.pairs) judged += pair.judged;
-  char verdict[96];
-  std::snprintf(verdict, sizeof verdict, "Readability: %zu of %d judged pairs below %g",
-                failing.size(), judged, kDefaultMinimumContrast);
+  char verdict[128];
+  std::snprintf(verdict, sizeof verdict,
+                "Readability: %zu of %d judged pairs below their thresholds (%g for text, %g "
+                "for lines)",
+                failing.size(), judged, kWcagRule.text, kWcagRule.nonText);
   text += verdict;
   if (failing.empty()) return text + ".\n";
   return text + "; the worst:\n  " + PairLine(failing.front()) + "\n";

@@ -1,6 +1,10 @@
-// check SCHEME | check --settings FILE [--min-contrast R] [--all-pairs] [--json] [--svg FILE]:
-// the contrast of the colour pairs the host draws, the pairs below the threshold worst first.
-// Exit status 1 when a judged pair is below the threshold.
+// check SCHEME... | check --settings FILE, with --method, --min-contrast R,
+// --min-non-text-contrast R, --all-pairs, --json and --svg FILE: the contrast of the colour
+// pairs the host draws, the pairs below their thresholds farthest short first, and where the
+// host uses them. With several schemes, a table of them ranked by how many judged pairs fail.
+// Exit status 1 when a judged pair is below its threshold, 2 when a scheme cannot be read.
+#include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <nlohmann/json.hpp>
 
@@ -8,70 +12,194 @@
 #include "companion/contrast_options.h"
 #include "companion/contrast_text.h"
 #include "companion/files.h"
+#include "companion/host_pairs.h"
 #include "scheme/svg_picture.h"
 
 namespace zoreva {
 
 namespace {
 
+using Json = nlohmann::ordered_json;
+
 struct CheckOptions {
   ContrastOptions contrast;
+  std::vector<std::string> files;
   bool json = false;
   std::string svg;
 };
 
-// {"threshold": R, "pairs": [{"foreground": F, "background": B, "wcag": ratio, "apca": Lc,
-// "judged": bool, "passes": bool}, ...]}, the 256 pairs in host order.
+Json RuleAsJson(const ContrastRule &rule) {
+  return {{"method", MethodKey(rule.method)},
+          {"thresholds", {{"text", rule.text}, {"nonText", rule.nonText}}}};
+}
+
+Json PairAsJson(const PairContrast &pair) {
+  return {{"foreground", pair.pair.foreground},
+          {"background", pair.pair.background},
+          {"wcag", pair.wcag},
+          {"apca", pair.apca},
+          {"judged", pair.judged},
+          {"kind", pair.kind == PairKind::kText ? "text" : "lines"},
+          {"threshold", pair.threshold},
+          {"passes", pair.passes},
+          {"uses", PairUseList(pair.pair)}};
+}
+
+// {"method": "wcag", "thresholds": {"text": 4.5, "nonText": 3}, "pairs": [{"foreground": F,
+// "background": B, "wcag": ratio, "apca": Lc, "judged": bool, "kind": "text" | "lines",
+// "threshold": R, "passes": bool, "uses": ["dialog: frame", ...]}, ...]}, 256 in host order.
 std::string ReportAsJson(const ContrastReport &report) {
-  nlohmann::ordered_json pairs = nlohmann::ordered_json::array();
-  for (const PairContrast &pair : report.pairs)
-    pairs.push_back({{"foreground", pair.pair.foreground},
-                     {"background", pair.pair.background},
-                     {"wcag", pair.wcag},
-                     {"apca", pair.apca},
-                     {"judged", pair.judged},
-                     {"passes", pair.passes}});
-  nlohmann::ordered_json document = {{"threshold", report.threshold}, {"pairs", pairs}};
+  Json document = RuleAsJson(report.rule);
+  document["pairs"] = Json::array();
+  for (const PairContrast &pair : report.pairs) document["pairs"].push_back(PairAsJson(pair));
   return document.dump() + '\n';
 }
 
-std::string ReportAsText(const ColourSet &set, const ContrastReport &report, bool swatches) {
-  std::string text = ContrastTable(set, report, swatches);
-  const std::vector<PairContrast> failing = report.Failing();
+int JudgedCount(const ContrastReport &report) {
   int judged = 0;
   for (const PairContrast &pair : report.pairs) judged += pair.judged;
+  return judged;
+}
+
+std::string ReportAsText(const ColourSet &set, const ContrastReport &report, bool swatches) {
+  std::string text = ContrastTable(set, report, swatches) + '\n' + RuleSentence(report.rule) + '\n';
+  const std::vector<PairContrast> failing = report.Failing();
   char summary[128];
-  std::snprintf(summary, sizeof summary, "\n%zu of %d judged pairs below %g%s\n", failing.size(),
-                judged, report.threshold, failing.empty() ? "" : ", worst first:");
+  std::snprintf(summary, sizeof summary, "%zu of %d judged pairs below their thresholds%s\n",
+                failing.size(), JudgedCount(report),
+                failing.empty() ? "" : ", farthest short first:");
   text += summary;
   for (const PairContrast &pair : failing) text += PairLine(pair) + '\n';
   return text;
 }
 
-Result<bool> Check(const CheckOptions &options, Console &console) {
-  Result<JudgedColours> judged = ReadJudgedColours(options.contrast, "check", console);
-  if (!judged) return judged.error();
-  const ContrastReport report = JudgeContrast(judged->set, judged->pairs, judged->threshold);
+struct Judged {
+  std::string file, name;
+  ContrastReport report;
+  std::size_t failing = 0;
+  double shortfall = 0;
+};
+
+// The schemes, fewest failing pairs first (then the least shortfall, then by file).
+std::string RankingAsText(const std::vector<Judged> &schemes, const ContrastRule &rule) {
+  std::string text = RuleSentence(rule) + "\nrank  failing  shortfall  scheme\n";
+  for (std::size_t i = 0; i < schemes.size(); ++i) {
+    const Judged &scheme = schemes[i];
+    char line[64];
+    std::snprintf(line, sizeof line, "%4zu  %3zu of %-2d %9.2f  ", i + 1, scheme.failing,
+                  JudgedCount(scheme.report), scheme.shortfall);
+    text += line + scheme.file + (scheme.name.empty() ? "" : " (" + scheme.name + ")") + '\n';
+  }
+  return text;
+}
+
+// {"method", "thresholds", "schemes": [{"file", "name", "failing", "judged", "shortfall",
+// "pairs": [the failing pairs, as in the report of one scheme]}, ...], "unread": [{"file",
+// "message"}, ...]}, ranked as the table is.
+std::string RankingAsJson(const std::vector<Judged> &schemes, const ContrastRule &rule,
+                          const std::vector<std::pair<std::string, Error>> &unread) {
+  Json document = RuleAsJson(rule);
+  document["schemes"] = Json::array();
+  for (const Judged &scheme : schemes) {
+    Json pairs = Json::array();
+    for (const PairContrast &pair : scheme.report.Failing()) pairs.push_back(PairAsJson(pair));
+    document["schemes"].push_back({{"file", scheme.file},
+                                   {"name", scheme.name},
+                                   {"failing", scheme.failing},
+                                   {"judged", JudgedCount(scheme.report)},
+                                   {"shortfall", scheme.shortfall},
+                                   {"pairs", pairs}});
+  }
+  document["unread"] = Json::array();
+  for (const auto &[file, error] : unread)
+    document["unread"].push_back({{"file", file}, {"message", error.Text()}});
+  return document.dump() + '\n';
+}
+
+Result<int> CheckMany(const CheckOptions &options, Console &console) {
   if (!options.svg.empty())
-    if (Status written = WriteWholeFile(options.svg, SchemePicture(judged->set, report)); !written)
+    return Error{"zoreva-scheme check", 0, "--svg draws one scheme; give one SCHEME with it"};
+  Result<ContrastRule> rule = ContrastRuleOf(options.contrast, "check");
+  if (!rule) return rule.error();
+  std::vector<Judged> schemes;
+  std::vector<std::pair<std::string, Error>> unread;
+  for (const std::string &file : options.files) {
+    ContrastOptions one = options.contrast;
+    one.scheme.file = file;
+    Result<JudgedColours> judged = ReadJudgedColours(one, "check", console);
+    if (!judged) {
+      console.err << judged.error().Text() << '\n';
+      unread.push_back({file, judged.error()});
+      continue;
+    }
+    Judged scheme{file, judged->scheme.name,
+                  JudgeContrast(judged->scheme.set, judged->pairs, judged->rule)};
+    for (const PairContrast &pair : scheme.report.Failing()) {
+      ++scheme.failing;
+      scheme.shortfall += pair.Shortfall();
+    }
+    schemes.push_back(std::move(scheme));
+  }
+  std::stable_sort(schemes.begin(), schemes.end(), [](const Judged &a, const Judged &b) {
+    if (a.failing != b.failing) return a.failing < b.failing;
+    return a.shortfall < b.shortfall;
+  });
+  console.out << (options.json ? RankingAsJson(schemes, *rule, unread)
+                               : RankingAsText(schemes, *rule));
+  if (!unread.empty()) return kExitBadInput;
+  const bool allPass =
+      std::all_of(schemes.begin(), schemes.end(), [](const Judged &s) { return s.failing == 0; });
+  return allPass ? kExitDone : kExitBelowThreshold;
+}
+
+Result<int> Check(const CheckOptions &options, Console &console) {
+  if (options.files.size() > 1) return CheckMany(options, console);
+  ContrastOptions one = options.contrast;
+  if (!options.files.empty()) one.scheme.file = options.files.front();
+  Result<JudgedColours> judged = ReadJudgedColours(one, "check", console);
+  if (!judged) return judged.error();
+  const ColourSet &set = judged->scheme.set;
+  const ContrastReport report = JudgeContrast(set, judged->pairs, judged->rule);
+  if (!options.svg.empty())
+    if (Status written = WriteWholeFile(options.svg, ContrastPicture(set, report, PairUseList));
+        !written)
       return written.error();
   console.out << (options.json ? ReportAsJson(report)
-                               : ReportAsText(judged->set, report, console.swatches));
-  return report.Failing().empty();
+                               : ReportAsText(set, report, console.swatches));
+  return report.Failing().empty() ? kExitDone : kExitBelowThreshold;
 }
 
 void DefineCheck(CLI::App &command, CommandContext &context) {
   auto options = std::make_shared<CheckOptions>();
+  command
+      .add_option("SCHEME", options->files,
+                  "The scheme files to judge; each one's name or content tells its format. With "
+                  "several, a table ranks them by how many judged pairs fail.")
+      ->type_name("");
+  command
+      .add_option("--from", options->contrast.scheme.from,
+                  "Reads the schemes in this format, for files whose name and content do not "
+                  "tell: " +
+                      FormatNames(false) + ".")
+      ->type_name("FORMAT");
+  command
+      .add_option("--name", options->contrast.scheme.name,
+                  "Takes the scheme of this name from a file that holds several.")
+      ->type_name("NAME");
   AddContrastOptions(command, options->contrast,
                      "Judges the colours saved in this settings file instead of a scheme's.");
-  command.add_flag("--json", options->json, "Prints all 256 pairs as JSON.");
+  command.add_flag("--json", options->json,
+                   "Prints all 256 pairs with their uses as JSON (with several schemes, each "
+                   "scheme's count and failing pairs).");
   command
-      .add_option("--svg", options->svg, "Also draws the colours and the table into this SVG file.")
+      .add_option("--svg", options->svg,
+                  "Also draws the contrast table with the failing pairs and their uses into this "
+                  "SVG file.")
       ->type_name("FILE");
   command.callback([options, &context] {
-    Result<bool> passes = Check(*options, context.console);
-    if (!passes) return Finish(context, passes.error());
-    if (!*passes) context.status = kExitBelowThreshold;
+    Result<int> status = Check(*options, context.console);
+    if (!status) return Finish(context, status.error());
+    context.status = *status;
   });
 }
 
@@ -80,9 +208,9 @@ void DefineCheck(CLI::App &command, CommandContext &context) {
 extern const Command kCheckCommand{
     "check",
     "Judges the contrast of the colour pairs the host draws; the exit status is 1 when a pair "
-    "is below the threshold.",
+    "is below its threshold.",
     DefineCheck,
     {"zoreva-scheme check dusk.itermcolors", "zoreva-scheme check --settings veldra.ini --json",
-     "zoreva-scheme check dusk.itermcolors --min-contrast 7 --all-pairs"}};
+     "zoreva-scheme check dusk.itermcolors veldra.ini --method apca"}};
 
 }  // namespace zoreva

@@ -1,5 +1,6 @@
-// What check and fix share: the scheme or settings file to judge, --min-contrast and
-// --all-pairs, and the colours with the pairs to judge that they give.
+// What check and fix share: the scheme or settings file to judge, the method (--method) and
+// its thresholds (--min-contrast for text, --min-non-text-contrast for frames and other
+// lines), --all-pairs, and the colours with the pairs to judge that they give.
 #pragma once
 
 #include <CLI/CLI.hpp>
@@ -12,27 +13,35 @@
 
 namespace zoreva {
 
-// The exit status of check and fix when a judged pair stays below the threshold.
+// The exit status of check and fix when a judged pair stays below its threshold.
 constexpr int kExitBelowThreshold = 1;
 
 struct ContrastOptions {
   SchemeInput scheme;
   std::string settings;
-  std::string minContrast = "4.5";
+  std::string method = "wcag";
+  std::string minContrast, minNonTextContrast;  // empty: the method's default
   bool allPairs = false;
 };
 
-// Adds SCHEME (with --from, --name), --settings FILE, --min-contrast and --all-pairs; answers
-// the --settings option.
+// Adds --settings FILE, --method, --min-contrast, --min-non-text-contrast and --all-pairs;
+// answers the --settings option. The scheme options (SCHEME, --from, --name) are the
+// command's own to add.
 CLI::Option *AddContrastOptions(CLI::App &command, ContrastOptions &options,
                                 std::string settingsDescription);
 
+// The rule the options give: the method with its default thresholds, or those given.
+Result<ContrastRule> ContrastRuleOf(const ContrastOptions &options, const char *command);
+
+// "Judged by WCAG 2 ratio: text at least 4.5, frames and other lines at least 3."
+std::string RuleSentence(const ContrastRule &rule);
+
 struct JudgedColours {
-  ColourSet set;
-  std::vector<ColourPairIndices> pairs;
-  double threshold = kDefaultMinimumContrast;
+  Scheme scheme;  // the colours; the name and role colours when read from a scheme file
+  std::vector<JudgedPair> pairs;
+  ContrastRule rule;
 };
-// The colours of the scheme or of the settings file, the threshold and the pairs to judge.
+// The colours of the scheme or of the settings file, the rule and the pairs to judge.
 Result<JudgedColours> ReadJudgedColours(const ContrastOptions &options, const char *command,
                                         Console &console);
 

@@ -1,11 +1,14 @@
-// fix SCHEME [--to FORMAT] [-o OUT] | fix --settings FILE, with --min-contrast R and
-// --all-pairs: the smallest lightness change that brings every judged pair to the threshold.
-// The fixed scheme goes to OUT (standard output without -o) in the scheme's own format or
-// FORMAT, or into the settings file as apply writes it; the report of the changes goes to
-// standard output, or to standard error when the scheme itself goes there. Exit status 1
-// when some pairs could not be brought to the threshold: the best set found is still
-// written, since it is the closest there is, and in a settings file undo takes it back.
-// --dry-run prints the report and writes nothing.
+// fix SCHEME [--to FORMAT] [-o OUT] | fix --settings FILE, with --method, --min-contrast R,
+// --min-non-text-contrast R, --max-change D and --all-pairs: the smallest lightness change
+// that brings every judged pair to its threshold while each colour stays itself. The fixed
+// scheme (its name and role colours as they were) goes to OUT (standard output without -o) in
+// the scheme's own format or FORMAT, or into the settings file as apply writes it; the report
+// of the changes goes to standard output, or to standard error when the scheme itself goes
+// there. Exit status 1 when some pairs stay short: the best set found is still written, since
+// it is the closest there is, and in a settings file undo takes it back. --dry-run prints the
+// report and writes nothing.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -14,6 +17,7 @@
 #include "companion/contrast_text.h"
 #include "companion/files.h"
 #include "companion/output.h"
+#include "companion/scheme_only_file.h"
 #include "companion/settings_change.h"
 #include "companion/settings_colours.h"
 #include "scheme/fix.h"
@@ -24,40 +28,68 @@ namespace {
 
 struct FixOptions {
   ContrastOptions contrast;
-  std::string to, output;
+  std::string maxChange, to, output;
   SettingsTarget target;  // --force; the file is --settings
   bool dryRun = false;
 };
 
-std::string FixReport(const FixResult &fixed, double threshold) {
+std::string Line(const char *format, auto... values) {
+  char line[256];
+  std::snprintf(line, sizeof line, format, values...);
+  return line;
+}
+
+std::string ColourName(int index) {
+  return Line("%2d %-13.*s", index, static_cast<int>(HostColourName(index).size()),
+              HostColourName(index).data());
+}
+
+// The judged pairs whose contrast the changes moved, before and after.
+std::string ChangedPairs(const ContrastReport &before, const ContrastReport &after) {
   std::string text;
-  char line[128];
-  for (const ColourChange &change : fixed.changes) {
-    std::snprintf(line, sizeof line, "%2d %-13.*s %s -> %s  dE %.4f\n", change.index,
-                  static_cast<int>(HostColourName(change.index).size()),
-                  HostColourName(change.index).data(), ToHex(change.before).c_str(),
-                  ToHex(change.after).c_str(), change.deltaE);
-    text += line;
+  for (const PairContrast &was : before.pairs) {
+    const PairContrast &is = after.At(was.pair.foreground, was.pair.background);
+    if (!was.judged || was.measured == is.measured) continue;
+    text += Line("  %s on %s %6.2f -> %6.2f  (%s, at least %g)%s\n",
+                 ColourName(was.pair.foreground).c_str(), ColourName(was.pair.background).c_str(),
+                 was.measured, is.measured, was.kind == PairKind::kText ? "text" : "lines",
+                 was.threshold, is.passes ? "" : "  still short");
   }
+  return text.empty() ? text : "Judged pairs that changed:\n" + text;
+}
+
+std::string FixReport(const FixResult &fixed, const ColourSet &set,
+                      std::span<const JudgedPair> judged, const FixRules &rules) {
+  std::string text = RuleSentence(rules.contrast) + ' ' +
+                     Line("No colour moves farther than %g (OKLab distance).\n", rules.maxChange);
+  for (const ColourChange &change : fixed.changes)
+    text += Line("%s %s -> %s  dE %.4f\n", ColourName(change.index).c_str(),
+                 ToHex(change.before).c_str(), ToHex(change.after).c_str(), change.deltaE);
   if (fixed.changes.empty())
     text += "No colour changed.\n";
-  else {
-    std::snprintf(line, sizeof line, "%zu colour%s changed, total dE %.4f\n", fixed.changes.size(),
-                  fixed.changes.size() == 1 ? "" : "s", fixed.totalDeltaE);
-    text += line;
-  }
-  if (fixed.remaining.empty()) {
-    std::snprintf(line, sizeof line, "Every judged pair meets %g.\n", threshold);
-    return text + line;
-  }
-  std::snprintf(
-      line, sizeof line,
-      "No lightness moves bring these %zu judged pairs to %g (ratio, then how far short):\n",
-      fixed.remaining.size(), threshold);
-  text += line;
-  for (const PairContrast &pair : fixed.remaining) {
-    std::snprintf(line, sizeof line, "  short by %.2f: ", threshold - pair.wcag);
-    text += line + PairLine(pair) + '\n';
+  else
+    text += Line("%zu colour%s changed, total dE %.4f\n", fixed.changes.size(),
+                 fixed.changes.size() == 1 ? "" : "s", fixed.totalDeltaE);
+  text += ChangedPairs(JudgeContrast(set, judged, rules.contrast),
+                       JudgeContrast(fixed.colours, judged, rules.contrast));
+  if (fixed.remaining.empty()) return text + "Every judged pair meets its threshold.\n";
+  text += Line(
+      "No set within these rules brings these %zu judged pairs to their thresholds (total "
+      "shortfall %.2f%s):\n",
+      fixed.remaining.size(), fixed.totalShortfall,
+      fixed.proven ? ", the least there is" : "; the search stopped at its budget, so less may be");
+  for (const PairContrast &pair : fixed.remaining)
+    text += Line("  short by %.2f: ", pair.Shortfall()) + PairLine(pair) + '\n';
+  // Whether a larger --max-change would do it.
+  FixRules wider = rules;
+  wider.maxChange = 1;
+  wider.searchBudget = 4'000'000;
+  const FixResult further = FixContrast(set, judged, wider);
+  if (further.remaining.empty() && !further.changes.empty()) {
+    double farthest = 0;
+    for (const ColourChange &change : further.changes) farthest = std::max(farthest, change.deltaE);
+    text += Line("--max-change %.2f allows a full fix (total dE %.4f).\n",
+                 std::ceil(farthest * 100) / 100, further.totalDeltaE);
   }
   return text;
 }
@@ -83,12 +115,26 @@ Result<const SchemeFormat *> OutputFormat(const FixOptions &options) {
 Result<bool> Fix(const FixOptions &options, Console &console) {
   Result<JudgedColours> judged = ReadJudgedColours(options.contrast, "fix", console);
   if (!judged) return judged.error();
+  FixRules rules;
+  rules.contrast = judged->rule;
+  if (!options.maxChange.empty()) {
+    Result<double> maxChange = ParseMaxChange(options.maxChange, "zoreva-scheme fix --max-change");
+    if (!maxChange) return maxChange.error();
+    rules.maxChange = *maxChange;
+  }
   const bool toSettings = !options.contrast.settings.empty();
   Result<const SchemeFormat *> format = nullptr;
-  if (!toSettings && !(format = OutputFormat(options))) return format.error();
+  if (!toSettings) {
+    if (!(format = OutputFormat(options))) return format.error();
+    if (Status refused = RefuseReplacingOtherSettings(options.output, **format); !refused)
+      return refused.error();
+    if (Status refused = RefuseReplacingMoreThanAScheme(options.output, **format); !refused)
+      return refused.error();
+  }
 
-  const FixResult fixed = FixContrast(judged->set, judged->pairs, judged->threshold);
-  const std::string report = FixReport(fixed, judged->threshold);
+  const ColourSet &set = judged->scheme.set;
+  const FixResult fixed = FixContrast(set, judged->pairs, rules);
+  const std::string report = FixReport(fixed, set, judged->pairs, rules);
   if (options.dryRun) {
     console.out << report << "Nothing was written (--dry-run).\n";
   } else if (toSettings) {
@@ -99,9 +145,13 @@ Result<bool> Fix(const FixOptions &options, Console &console) {
       SettingsTarget target = options.target;
       target.file = options.contrast.settings;
       const ContrastOptions &contrast = options.contrast;
-      const std::string command =
-          std::string("fix") + (contrast.allPairs ? " --all-pairs" : "") +
-          (contrast.minContrast != "4.5" ? " --min-contrast " + contrast.minContrast : "");
+      std::string command = "fix";
+      if (contrast.allPairs) command += " --all-pairs";
+      if (contrast.method != "wcag") command += " --method " + contrast.method;
+      if (!contrast.minContrast.empty()) command += " --min-contrast " + contrast.minContrast;
+      if (!contrast.minNonTextContrast.empty())
+        command += " --min-non-text-contrast " + contrast.minNonTextContrast;
+      if (!options.maxChange.empty()) command += " --max-change " + options.maxChange;
       Result<bool> written = WriteColours(target, writes, {command, ""});
       if (!written) return written.error();
     }
@@ -110,12 +160,10 @@ Result<bool> Fix(const FixOptions &options, Console &console) {
       console.out << "The best set found was written; \"zoreva-scheme undo --settings "
                   << options.contrast.settings << "\" puts back the colours from before.\n";
   } else {
-    if (Status refused = RefuseReplacingOtherSettings(options.output, **format); !refused)
-      return refused.error();
     (options.output.empty() ? console.err : console.out) << report;
-    if (Status written =
-            WriteOutput(options.output, (*format)->write(Scheme{"", fixed.colours, {}}), console);
-        !written)
+    Scheme scheme = judged->scheme;
+    scheme.set = fixed.colours;
+    if (Status written = WriteOutput(options.output, (*format)->write(scheme), console); !written)
       return written.error();
   }
   return fixed.remaining.empty();
@@ -123,10 +171,17 @@ Result<bool> Fix(const FixOptions &options, Console &console) {
 
 void DefineFix(CLI::App &command, CommandContext &context) {
   auto options = std::make_shared<FixOptions>();
+  AddSchemeInputOptions(command, options->contrast.scheme, false);
   CLI::Option *settings = AddContrastOptions(
       command, options->contrast,
       "Fixes the colours saved in this settings file instead of a scheme's, and writes them "
       "back into it.");
+  command
+      .add_option("--max-change", options->maxChange,
+                  "The farthest any one colour may move, as an OKLab distance from 0 to 1 (0.22 "
+                  "when left out: as far as published schemes move a colour between their own "
+                  "variants).")
+      ->type_name("D");
   settings->excludes(command
                          .add_option("--to", options->to,
                                      "Writes the fixed scheme in this format instead of its own: " +
@@ -146,10 +201,11 @@ void DefineFix(CLI::App &command, CommandContext &context) {
 
 extern const Command kFixCommand{
     "fix",
-    "Changes the colours' lightness as little as brings every judged pair to the threshold.",
+    "Changes the colours' lightness as little as brings every judged pair to its threshold, "
+    "each colour staying itself.",
     DefineFix,
     {"zoreva-scheme fix dusk.itermcolors -o dusk-fixed.itermcolors",
-     "zoreva-scheme fix dusk.itermcolors --to kitty --min-contrast 7",
-     "zoreva-scheme fix --settings veldra.ini --dry-run"}};
+     "zoreva-scheme fix dusk.itermcolors --to kitty --method apca",
+     "zoreva-scheme fix --settings veldra.ini --max-change 0.3 --dry-run"}};
 
 }  // namespace zoreva

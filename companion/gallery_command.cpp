@@ -159,9 +159,12 @@ Result<GalleryContent> Gather(const GalleryOptions &options, Console &console) {
   Result<double> threshold =
       ParseMinimumContrast(options.minContrast, "zoreva-scheme gallery --min-contrast");
   if (!threshold) return threshold.error();
+  // Text at the given threshold; frames and other lines at WCAG's 3 (or lower with it).
+  const ContrastRule rule{ContrastMethod::kWcag, *threshold,
+                          std::min(*threshold, kWcagRule.nonText)};
   GalleryContent content;
   content.threshold = *threshold;
-  const std::vector<ColourPairIndices> judged = JudgedPairs(false);
+  const std::vector<JudgedPair> judged = JudgedPairs(false);
   const std::vector<Candidate> candidates = Candidates(options.paths);
   Progress progress(console, candidates.size());
   for (std::size_t i = 0; i < candidates.size(); ++i) {
@@ -189,15 +192,13 @@ Result<GalleryContent> Gather(const GalleryOptions &options, Console &console) {
       scheme.name = read->name.empty() ? Utf8Of(PathFromUtf8(file).stem()) : read->name;
       scheme.file = file;
       scheme.lightness = BackgroundLightness(read->set, read->roles.background);
-      scheme.looks.push_back({"ANSI colours", read->set,
-                              JudgeContrast(read->set, judged, *threshold),
+      scheme.looks.push_back({"ANSI colours", read->set, JudgeContrast(read->set, judged, rule),
                               ApplyCommand(file, picked, false, options.settings)});
       // With the scheme's own background, text, selection and cursor colours in the host
       // colours that play those parts, where it gives any.
       const PlacedRoles placed = PlaceSchemeRoles(*read);
       if (!placed.placed.empty())
-        scheme.looks.push_back({"as itself", placed.set,
-                                JudgeContrast(placed.set, judged, *threshold),
+        scheme.looks.push_back({"as itself", placed.set, JudgeContrast(placed.set, judged, rule),
                                 ApplyCommand(file, picked, true, options.settings)});
       content.schemes.push_back(std::move(scheme));
     }

@@ -62,7 +62,7 @@ std::string Colours(const ColourSet &set) {
 
 double Rounded(double value, double step) { return std::round(value / step) * step; }
 
-Json LookData(const GalleryLook &look, const std::vector<ColourPairIndices> &judged,
+Json LookData(const GalleryLook &look, const std::vector<JudgedPair> &judged,
               const std::vector<HostScreenCells> &shared) {
   const std::vector<PairContrast> failing = look.report.Failing();
   Json data = {{"title", look.title},
@@ -71,7 +71,9 @@ Json LookData(const GalleryLook &look, const std::vector<ColourPairIndices> &jud
                {"apply", look.applyCommand},
                {"cells", Differences(shared, look.set)}};
   if (!failing.empty()) {
-    const auto worst = std::find(judged.begin(), judged.end(), failing.front().pair);
+    const auto worst = std::find_if(judged.begin(), judged.end(), [&](const JudgedPair &listed) {
+      return listed.pair == failing.front().pair;
+    });
     data["worst"] = {worst - judged.begin(), Rounded(failing.front().wcag, 0.01)};
   }
   return data;
@@ -108,10 +110,10 @@ std::string GalleryPage(const GalleryContent &content) {
     shared.push_back(CellsIn(screen, reference));
     screens.push_back(ScreenDescription(screen, shared.back()));
   }
-  const std::vector<ColourPairIndices> judged = JudgedPairs(false);
+  const std::vector<JudgedPair> judged = JudgedPairs(false);
   Json pairs = Json::array();
-  for (const ColourPairIndices &pair : judged)
-    pairs.push_back({pair.foreground, pair.background, PairUses(pair)});
+  for (const JudgedPair &listed : judged)
+    pairs.push_back({listed.pair.foreground, listed.pair.background, PairUses(listed.pair)});
   Json names = Json::array();
   for (int i = 0; i < kColourCount; ++i) names.push_back(std::string(HostColourName(i)));
 

@@ -6,23 +6,51 @@
 
 namespace zoreva {
 
-std::vector<ColourPairIndices> JudgedPairs(bool everyPair) {
-  if (everyPair) return EveryPair();
-  std::vector<ColourPairIndices> pairs;
+namespace {
+
+PairKind KindOf(const ColourPairIndices &pair, bool judgedOnly) {
+  bool drawn = false;
+  for (const HostColourPair &use : host_colours::kAllDrawnPairs) {
+    if (use.foreground != pair.foreground || use.background != pair.background) continue;
+    if (judgedOnly && !use.judged) continue;
+    if (use.kind == HostPairKind::kText) return PairKind::kText;
+    drawn = true;
+  }
+  return drawn ? PairKind::kNonText : PairKind::kText;
+}
+
+}  // namespace
+
+std::vector<JudgedPair> JudgedPairs(bool everyPair) {
+  std::vector<JudgedPair> pairs;
+  if (everyPair) {
+    for (JudgedPair pair : EveryPair()) {
+      pair.kind = KindOf(pair.pair, false);
+      pairs.push_back(pair);
+    }
+    return pairs;
+  }
   for (const HostColourPair &drawn : host_colours::kAllDrawnPairs) {
     const ColourPairIndices pair{drawn.foreground, drawn.background};
-    if (drawn.judged && std::find(pairs.begin(), pairs.end(), pair) == pairs.end())
-      pairs.push_back(pair);
+    if (drawn.judged && std::none_of(pairs.begin(), pairs.end(),
+                                     [&](const JudgedPair &listed) { return listed.pair == pair; }))
+      pairs.push_back({pair, KindOf(pair, true)});
   }
   return pairs;
 }
 
-std::string PairUses(const ColourPairIndices &pair) {
-  std::string uses;
+std::vector<std::string> PairUseList(const ColourPairIndices &pair) {
+  std::vector<std::string> uses;
   for (const HostColourPair &drawn : host_colours::kAllDrawnPairs)
     if (drawn.foreground == pair.foreground && drawn.background == pair.background)
-      uses += (uses.empty() ? "" : "; ") + std::string(drawn.use);
+      uses.emplace_back(drawn.use);
   return uses;
+}
+
+std::string PairUses(const ColourPairIndices &pair) {
+  std::string text;
+  for (const std::string &use : PairUseList(pair)) text += (text.empty() ? "" : "; ") + use;
+  return text;
 }
 
 }  // namespace zoreva

@@ -54,7 +54,7 @@ std::string Verdict(const ContrastReport &report) {
   int judged = 0;
   for (const PairContrast &pair : report.pairs) judged += pair.judged;
   std::ostringstream text;
-  text << failing << " of " << judged << " judged pairs below " << report.threshold;
+  text << failing << " of " << judged << " judged pairs below " << report.rule.text;
   return text.str();
 }
 
@@ -148,6 +148,9 @@ Result<Preview> Prepare(const PreviewOptions &options, Console &console) {
   Result<double> threshold =
       ParseMinimumContrast(options.minContrast, "zoreva-scheme preview --min-contrast");
   if (!threshold) return threshold.error();
+  // Text at the given threshold; frames and other lines at WCAG's 3 (or lower with it).
+  const ContrastRule rule{ContrastMethod::kWcag, *threshold,
+                          std::min(*threshold, kWcagRule.nonText)};
   Scheme scheme;
   if (options.settings.empty()) {
     Result<Scheme> read = ReadScheme(options.scheme, console);
@@ -158,7 +161,7 @@ Result<Preview> Prepare(const PreviewOptions &options, Console &console) {
     if (!set) return set.error();
     scheme.set = *set;
   }
-  const std::vector<ColourPairIndices> judged = JudgedPairs(false);
+  const std::vector<JudgedPair> judged = JudgedPairs(false);
   Preview preview;
   const std::string &file = options.settings.empty() ? options.scheme.file : options.settings;
   const bool dark = IsDarkLightness(BackgroundLightness(scheme.set, scheme.roles.background));
@@ -167,7 +170,7 @@ Result<Preview> Prepare(const PreviewOptions &options, Console &console) {
   if (!options.settings.empty()) preview.settingsPath = options.settings;
   preview.looks.push_back(
       {options.settings.empty() ? "The 16 colours as the host's 16" : "The colours in the settings",
-       scheme.set, JudgeContrast(scheme.set, judged, *threshold), ""});
+       scheme.set, JudgeContrast(scheme.set, judged, rule), ""});
   // As apply --roles places them: the scheme's background, text, selection and cursor
   // colours in the host colours that play those parts.
   const PlacedRoles placed = PlaceSchemeRoles(scheme);
@@ -177,8 +180,8 @@ Result<Preview> Prepare(const PreviewOptions &options, Console &console) {
       where += "  its " + std::string(RoleName(place.role)) + " " +
                ToHex(placed.set.colours[place.host]) + " as host colour " +
                std::to_string(place.host) + " (" + std::string(HostColourName(place.host)) + ")\n";
-    preview.looks.push_back({"As itself (apply --roles)", placed.set,
-                             JudgeContrast(placed.set, judged, *threshold), where});
+    preview.looks.push_back(
+        {"As itself (apply --roles)", placed.set, JudgeContrast(placed.set, judged, rule), where});
   }
   return preview;
 }

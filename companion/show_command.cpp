@@ -5,7 +5,6 @@
 
 #include "companion/command.h"
 #include "companion/files.h"
-#include "companion/host_pairs.h"
 #include "companion/scheme_input.h"
 #include "companion/settings_colours.h"
 #include "companion/swatch.h"
@@ -53,11 +52,9 @@ Status Show(const ShowOptions &options, Console &console) {
   Result<ColourSet> set = options.settings.empty() ? SchemeColours(options.scheme, console)
                                                    : ReadSettingsColours(options.settings, console);
   if (!set) return set.error();
-  if (!options.svg.empty()) {
-    const ContrastReport report = JudgeContrast(*set, JudgedPairs(false), kDefaultMinimumContrast);
-    if (Status written = WriteWholeFile(options.svg, SchemePicture(*set, report)); !written)
+  if (!options.svg.empty())
+    if (Status written = WriteWholeFile(options.svg, SwatchesPicture(*set)); !written)
       return written;
-  }
   console.out << (options.json ? ColoursAsJson(*set) : ColoursAsTable(*set, console.swatches));
   return Done{};
 }
@@ -71,7 +68,7 @@ void DefineShow(CLI::App &command, CommandContext &context) {
   command.add_flag("--json", options->json, "Prints the colours as JSON.");
   command
       .add_option("--svg", options->svg,
-                  "Also draws the colours and their contrast table into this SVG file.")
+                  "Also draws the colours with their names and values into this SVG file.")
       ->type_name("FILE");
   command.callback([options, &context] { Finish(context, Show(*options, context.console)); });
 }

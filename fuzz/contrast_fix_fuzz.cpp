@@ -1,23 +1,29 @@
 // The contrast check and fix on any input: the first line is a --min-contrast value as a
-// user types it, one byte chooses the host's pairs or all 256, and the rest are the 16
-// colours (missing bytes repeat what came, so short inputs give sets that fail everywhere).
-// The fix must keep its promises: colours in no failing pair unchanged, no passing pair
-// made to fail, and the pairs it reports exactly those still below the threshold.
+// user types it, one byte chooses the method, the host's pairs or all 256 and the largest
+// change, and the rest are the 16 colours (missing bytes repeat what came, so short inputs
+// give sets that fail everywhere). The fix must keep its promises: colours in no failing pair
+// unchanged, no passing pair made to fail, no colour farther than the largest change, no two
+// distinguishable colours merged, and the pairs it reports exactly those still short. The
+// search budget is smaller than the command's, so that all 256 pairs stay quick; the rules do
+// not depend on it.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
 #include "hostfacts/drawn_pairs.h"
 #include "scheme/fix.h"
+#include "scheme/oklab.h"
 
 using namespace zoreva;
 
 namespace {
 
-std::vector<ColourPairIndices> HostPairs() {
-  std::vector<ColourPairIndices> pairs;
+std::vector<JudgedPair> HostPairs() {
+  std::vector<JudgedPair> pairs;
   for (const HostColourPair &pair : host_colours::kAllDrawnPairs)
-    if (pair.judged) pairs.push_back({pair.foreground, pair.background});
+    if (pair.judged)
+      pairs.push_back({{pair.foreground, pair.background},
+                       pair.kind == HostPairKind::kText ? PairKind::kText : PairKind::kNonText});
   return pairs;
 }
 
@@ -30,13 +36,18 @@ void Require(bool holds) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const std::string_view input(reinterpret_cast<const char *>(data), size);
   const std::size_t lineEnd = std::min(input.find('\n'), input.size());
-  const Result<double> threshold = ParseMinimumContrast(input.substr(0, lineEnd), "fuzz");
-  if (!threshold) return 0;
-  Require(*threshold >= 1 && *threshold <= 21);
   std::string_view rest = input.substr(std::min(lineEnd + 1, input.size()));
   if (rest.empty()) return 0;
-  const bool everyPair = rest.front() & 1;
+  const auto choice = static_cast<std::uint8_t>(rest.front());
   rest.remove_prefix(1);
+  const ContrastMethod method = choice & 2 ? ContrastMethod::kApca : ContrastMethod::kWcag;
+  const Result<double> threshold = ParseMinimumContrast(input.substr(0, lineEnd), "fuzz", method);
+  if (!threshold) return 0;
+  FixRules rules;
+  rules.contrast = DefaultRule(method);
+  rules.contrast.text = *threshold;
+  rules.maxChange = (choice >> 2) / 63.0;
+  rules.searchBudget = 1'000'000;
   ColourSet set;
   for (int i = 0; i < kColourCount * 3; ++i) {
     const auto byte =
@@ -45,18 +56,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                                  &set.colours[i / 3].blue};
     *component[i % 3] = byte;
   }
-  const std::vector<ColourPairIndices> judged = everyPair ? EveryPair() : HostPairs();
-  const ContrastReport before = JudgeContrast(set, judged, *threshold);
-  const FixResult fixed = FixContrast(set, judged, *threshold);
-  const ContrastReport after = JudgeContrast(fixed.colours, judged, *threshold);
+  const std::vector<JudgedPair> judged = choice & 1 ? EveryPair() : HostPairs();
+  const ContrastReport before = JudgeContrast(set, judged, rules.contrast);
+  const FixResult fixed = FixContrast(set, judged, rules);
+  const ContrastReport after = JudgeContrast(fixed.colours, judged, rules.contrast);
   Require(after.Failing().size() == fixed.remaining.size());
   std::array<bool, kColourCount> inFailingPair{};
   for (const PairContrast &pair : before.Failing())
-    inFailingPair[pair.pair.foreground] = inFailingPair[pair.pair.background] = true;
-  for (int i = 0; i < kColourCount; ++i)
-    if (!inFailingPair[i]) Require(fixed.colours.colours[i] == set.colours[i]);
-  for (const ColourPairIndices &pair : judged)
-    if (before.At(pair.foreground, pair.background).passes)
-      Require(after.At(pair.foreground, pair.background).passes);
+    if (pair.pair.foreground != pair.pair.background)
+      inFailingPair[pair.pair.foreground] = inFailingPair[pair.pair.background] = true;
+  for (int i = 0; i < kColourCount; ++i) {
+    const Rgb was = set.colours[i], is = fixed.colours.colours[i];
+    if (!inFailingPair[i]) Require(is == was);
+    Require(OklabDistance(was, is) <= rules.maxChange + 1e-12);
+    for (int j = i + 1; j < kColourCount; ++j)
+      if (OklabDistance(was, set.colours[j]) >= kJustNoticeable)
+        Require(OklabDistance(is, fixed.colours.colours[j]) >= kJustNoticeable);
+  }
+  for (const JudgedPair &pair : judged)
+    if (before.At(pair.pair.foreground, pair.pair.background).passes)
+      Require(after.At(pair.pair.foreground, pair.pair.background).passes);
   return 0;
 }

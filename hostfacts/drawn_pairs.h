@@ -3,19 +3,23 @@
 // this list to judge a scheme's contrast, so the two cannot drift apart. Header only, with no
 // dependency on Windows.
 //
-// A pair is judged when people read text in it. The palette samples of the main screen (each
-// colour shown as a background with its name, and as a text colour on black) and the shadow
-// under boxes show the colours themselves, whatever they are, so they are listed but not
-// judged: black on black is a sample, not a fault.
+// Each pair is text people read, or lines and marks that need only be seen (frames, the
+// shadow, the colour samples), which a reader may hold to a lower contrast. A pair is judged
+// unless it shows the colours themselves: the palette samples of the main screen (each colour
+// shown as a background with its name, and as a text colour on black) and the shadow under
+// boxes are listed but not judged, since black on black is a sample, not a fault.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string_view>
 
+enum class HostPairKind : std::uint8_t { kText, kNonText };
+
 struct HostColourPair {
   std::uint8_t foreground = 0, background = 0;
   std::string_view use;
+  HostPairKind kind = HostPairKind::kText;
   bool judged = true;
 };
 
@@ -30,7 +34,7 @@ inline constexpr HostColourPair kTopLineMark{4, 7, "main screen: name, key label
 inline constexpr HostColourPair kStatusLine{15, 4, "main screen: status line"};
 // The dialog.
 inline constexpr HostColourPair kDialogText{0, 7, "dialog: text, title and labels"};
-inline constexpr HostColourPair kDialogFrame{15, 7, "dialog: frame"};
+inline constexpr HostColourPair kDialogFrame{15, 7, "dialog: frame", HostPairKind::kNonText};
 inline constexpr HostColourPair kDialogHotLetter{4, 7, "dialog: hot keys"};
 inline constexpr HostColourPair kListText{0, 3, "dialog: list"};
 inline constexpr HostColourPair kSelection{15, 1, "dialog: selection in the focused list"};
@@ -42,27 +46,27 @@ inline constexpr HostColourPair kButtonKeyLabel{14, 2, "dialog: key labels on bu
 // Message boxes (the host's and the plug-in's messages) and notice boxes.
 inline constexpr HostColourPair kMessageText{15, 4, "message box: frame and text"};
 inline constexpr HostColourPair kMessageKeyLabel{14, 4, "message box: key labels"};
-inline constexpr HostColourPair kNoticeFrame{15, 3, "notice box: frame"};
+inline constexpr HostColourPair kNoticeFrame{15, 3, "notice box: frame", HostPairKind::kNonText};
 inline constexpr HostColourPair kNoticeText{0, 3, "notice box: text"};
 inline constexpr HostColourPair kNoticeKeyLabel{4, 3, "notice box: key labels"};
-inline constexpr HostColourPair kShadow{8, 0, "shadow under boxes", false};
+inline constexpr HostColourPair kShadow{8, 0, "shadow under boxes", HostPairKind::kNonText, false};
 
 inline constexpr std::array kDrawnPairs = {
-    kDesktopText,  kDesktopLabel,    kDesktopQuiet,   kTopLineText, kTopLineMark,     kDialogText,
-    kDialogFrame,  kDialogHotLetter, kListText,       kSelection,   kIdleSelection,   kField,
-    kFocusedField, kButton,          kButtonKeyLabel, kMessageText, kMessageKeyLabel, kNoticeFrame,
-    kNoticeText,   kNoticeKeyLabel,  kShadow};
+    kDesktopText, kDesktopLabel, kDesktopQuiet,    kTopLineText,    kTopLineMark, kStatusLine,
+    kDialogText,  kDialogFrame,  kDialogHotLetter, kListText,       kSelection,   kIdleSelection,
+    kField,       kFocusedField, kButton,          kButtonKeyLabel, kMessageText, kMessageKeyLabel,
+    kNoticeFrame, kNoticeText,   kNoticeKeyLabel,  kShadow};
 
 // The main screen's palette samples: colour `index` as a background under its name, and as
 // a text colour on black.
 constexpr HostColourPair BackgroundSample(int index) {
   const auto colour = static_cast<std::uint8_t>(index);
   return {static_cast<std::uint8_t>(index == 7 || index >= 9 ? 0 : 15), colour,
-          "main screen: palette sample (name on the colour)", false};
+          "main screen: palette sample (name on the colour)", HostPairKind::kNonText, false};
 }
 constexpr HostColourPair TextSample(int index) {
   return {static_cast<std::uint8_t>(index), 0, "main screen: palette sample (colour on black)",
-          false};
+          HostPairKind::kNonText, false};
 }
 
 // Every pair drawn: the named ones, then the samples.

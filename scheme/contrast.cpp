@@ -22,14 +22,21 @@ constexpr double kReverseText = 0.62, kReverseBackground = 0.65;
 constexpr double kBlackThreshold = 0.022, kBlackClamp = 1.414;
 constexpr double kScale = 1.14, kLowOffset = 0.027, kLowClip = 0.1, kDeltaYMinimum = 0.0005;
 
+struct MethodNames {
+  ContrastMethod method;
+  std::string_view key, name;
+};
+constexpr MethodNames kMethods[] = {{ContrastMethod::kWcag, "wcag", "WCAG 2 ratio"},
+                                    {ContrastMethod::kApca, "apca", "APCA Lc"}};
+
+}  // namespace
+
 double ApcaLuminance(Rgb colour) {
   auto channel = [](std::uint8_t c) { return std::pow(c / 255.0, kApcaExponent); };
   const double y = kApcaRed * channel(colour.red) + kApcaGreen * channel(colour.green) +
                    kApcaBlue * channel(colour.blue);
   return y > kBlackThreshold ? y : y + std::pow(kBlackThreshold - y, kBlackClamp);
 }
-
-}  // namespace
 
 double RelativeLuminance(Rgb colour) {
   return 0.2126 * WcagLinear(colour.red) + 0.7152 * WcagLinear(colour.green) +
@@ -45,7 +52,10 @@ double ContrastRatio(Rgb one, Rgb other) {
 }
 
 double ApcaContrast(Rgb text, Rgb background) {
-  const double textY = ApcaLuminance(text), backgroundY = ApcaLuminance(background);
+  return ApcaContrastOfLuminances(ApcaLuminance(text), ApcaLuminance(background));
+}
+
+double ApcaContrastOfLuminances(double textY, double backgroundY) {
   if (std::fabs(backgroundY - textY) < kDeltaYMinimum) return 0;
   if (backgroundY > textY) {
     const double sapc =
@@ -57,18 +67,45 @@ double ApcaContrast(Rgb text, Rgb background) {
   return sapc > -kLowClip ? 0 : (sapc + kLowOffset) * 100;
 }
 
-Result<double> ParseMinimumContrast(std::string_view text, std::string_view source) {
+double ContrastRule::Measure(double foreground, double background) const {
+  return method == ContrastMethod::kWcag
+             ? ContrastRatioOfLuminances(foreground, background)
+             : std::fabs(ApcaContrastOfLuminances(foreground, background));
+}
+
+double ContrastRule::LuminanceOf(Rgb colour) const {
+  return method == ContrastMethod::kWcag ? RelativeLuminance(colour) : ApcaLuminance(colour);
+}
+
+std::string_view MethodKey(ContrastMethod method) { return kMethods[static_cast<int>(method)].key; }
+std::string_view MethodName(ContrastMethod method) {
+  return kMethods[static_cast<int>(method)].name;
+}
+
+Result<ContrastMethod> ParseContrastMethod(std::string_view text, std::string_view source) {
+  for (const MethodNames &known : kMethods)
+    if (text == known.key) return known.method;
+  return Error{std::string(source), 0,
+               "the contrast method \"" + std::string(text) + "\" is neither wcag nor apca"};
+}
+
+Result<double> ParseMinimumContrast(std::string_view text, std::string_view source,
+                                    ContrastMethod method) {
+  const bool wcag = method == ContrastMethod::kWcag;
+  const double lowest = 1, highest = wcag ? 21 : 108;
   double value = 0;
   const char *end = text.data() + text.size();
   const auto [stop, problem] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
   const std::string quoted = "\"" + std::string(text) + "\"";
   if (text.empty() || problem != std::errc() || stop != end || !std::isfinite(value))
-    return Error{std::string(source), 0,
-                 "the minimum contrast " + quoted + " is not a number such as 4.5"};
-  if (value < kLowestMinimumContrast || value > kHighestMinimumContrast)
     return Error{
         std::string(source), 0,
-        "the minimum contrast " + quoted + " is outside 1..21, the range of contrast ratios"};
+        "the minimum contrast " + quoted + " is not a number such as " + (wcag ? "4.5" : "75")};
+  if (value < lowest || value > highest)
+    return Error{std::string(source), 0,
+                 "the minimum contrast " + quoted +
+                     (wcag ? " is outside 1..21, the range of contrast ratios"
+                           : " is outside 1..108, the range of APCA Lc")};
   return value;
 }
 
@@ -76,15 +113,16 @@ std::vector<PairContrast> ContrastReport::Failing() const {
   std::vector<PairContrast> failing;
   for (const PairContrast &pair : pairs)
     if (pair.judged && !pair.passes) failing.push_back(pair);
-  std::stable_sort(failing.begin(), failing.end(),
-                   [](const PairContrast &a, const PairContrast &b) { return a.wcag < b.wcag; });
+  std::stable_sort(
+      failing.begin(), failing.end(),
+      [](const PairContrast &a, const PairContrast &b) { return a.Shortfall() > b.Shortfall(); });
   return failing;
 }
 
-ContrastReport JudgeContrast(const ColourSet &set, std::span<const ColourPairIndices> judged,
-                             double threshold) {
+ContrastReport JudgeContrast(const ColourSet &set, std::span<const JudgedPair> judged,
+                             const ContrastRule &rule) {
   ContrastReport report;
-  report.threshold = threshold;
+  report.rule = rule;
   for (int foreground = 0; foreground < kColourCount; ++foreground)
     for (int background = 0; background < kColourCount; ++background) {
       const Rgb text = set.colours[foreground], back = set.colours[background];
@@ -92,18 +130,25 @@ ContrastReport JudgeContrast(const ColourSet &set, std::span<const ColourPairInd
       pair.pair = {foreground, background};
       pair.wcag = ContrastRatio(text, back);
       pair.apca = ApcaContrast(text, back);
-      pair.passes = pair.wcag >= threshold;
+      pair.measured = rule.method == ContrastMethod::kWcag ? pair.wcag : std::fabs(pair.apca);
+      pair.threshold = rule.text;
     }
-  for (const ColourPairIndices &pair : judged)
-    report.pairs[pair.foreground * kColourCount + pair.background].judged = true;
+  for (const JudgedPair &listed : judged) {
+    PairContrast &pair =
+        report.pairs[listed.pair.foreground * kColourCount + listed.pair.background];
+    pair.kind = pair.judged && pair.kind == PairKind::kText ? PairKind::kText : listed.kind;
+    pair.judged = true;
+    pair.threshold = rule.For(pair.kind);
+  }
+  for (PairContrast &pair : report.pairs) pair.passes = pair.measured >= pair.threshold;
   return report;
 }
 
-std::vector<ColourPairIndices> EveryPair() {
-  std::vector<ColourPairIndices> pairs;
+std::vector<JudgedPair> EveryPair() {
+  std::vector<JudgedPair> pairs;
   for (int foreground = 0; foreground < kColourCount; ++foreground)
     for (int background = 0; background < kColourCount; ++background)
-      pairs.push_back({foreground, background});
+      pairs.push_back({{foreground, background}, PairKind::kText});
   return pairs;
 }
 

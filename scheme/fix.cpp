@@ -1,7 +1,9 @@
 #include "scheme/fix.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <string>
 
 #include "scheme/oklab.h"
 
@@ -11,54 +13,40 @@ namespace zoreva {
 //
 // Each colour in a failing pair is a variable; its values are the 8-bit colours on its
 // lightness line (OKLCH lightness from 0 to 1 in fine steps, the original hue, the original
-// chroma or the most the gamut allows at that lightness, rounded to 8 bits), each with its
-// cost, the OKLab distance from the original colour, and its WCAG luminance. Every other
-// colour is a constant.
+// chroma or the most the gamut allows at that lightness, rounded to 8 bits) within maxChange
+// of it, each with its cost (the OKLab distance from the original) and its luminance in the
+// rule's method. Every other colour is a constant.
 //
-// The objective is lexicographic: first the total shortfall of the judged pairs below the
-// threshold (threshold minus ratio, summed), then the total ΔE. Pairs that already passed are
-// hard constraints: no step may take one below the threshold, so the result is never worse
-// than the input on them, and when the threshold cannot be met the best set found still keeps
-// them.
+// The rules between two colours are binary constraints: a judged pair that passed must pass
+// (and, while a full fix is sought, every judged pair must pass), two distinguishable colours
+// must stay kJustNoticeable apart, a colour and its bright partner keep their order of
+// lightness. The objective is lexicographic: the total shortfall of the judged pairs (each
+// threshold minus the measured contrast, where short), then the total ΔE.
 //
-// The search is a local descent with exact moves over the candidate lists: a move of one
-// colour tries every value on its line against the current values of its partners (an exact
-// minimisation of that colour's pairs); a joint move of two colours in one pair tries every
-// combination on a coarser grid of both lines, which frees the descent from the state where
-// either colour alone cannot move without breaking a pair but both together can. Moves repeat
-// until none improves; a work budget bounds the joint moves when very many pairs are judged
-// (all 256), where the descent is a best effort anyway. The descent starts from three points:
-// the input; a set that keeps the input's order of luminance within every pair and spreads
-// the colours apart until each pair has its ratio (see OrderKeepingStart); and the naive fix
-// (each failing foreground raised until its pair passes) when that keeps every passing pair.
-// The best end wins, so the fix is never larger than the naive one whenever that one is a
-// valid fix.
+// The search is a depth-first branch and bound. It assigns the colour with the fewest values
+// left first, tries its values cheapest first (or, when pairs must stay short, least short
+// first), and after each assignment removes from every unassigned colour the values that
+// break a constraint with it (forward checking); a colour left without values ends the
+// branch. A branch also ends when its lower bound is no better than the best set found: the
+// cost of the assigned colours plus the cheapest value left to each other one, and for the
+// shortfall the pairs already decided, for each unassigned colour the least it can add with
+// its assigned partners, and for pairs with both ends open the best the ends of their
+// luminance ranges allow. It first looks for a full fix (every judged pair a hard
+// constraint); only when none exists does it minimise the shortfall, starting from the input,
+// which keeps every rule. Both searches are exact; a budget of candidate comparisons bounds
+// them when very many pairs are judged (all 256), where the best set found is reported as
+// not proven.
 
 namespace {
 
-constexpr int kLightnessSteps = 800;
 constexpr int kChromaSearchSteps = 18;
-// Values per colour in a joint move: finer when few pairs are judged, coarser for many.
-constexpr int kJointGrid = 24, kJointGridForManyPairs = 12, kManyPairs = 40;
-constexpr int kMostRounds = 64;
-// Pair evaluations that joint moves may spend in one descent; it bounds the time of a fix
-// that judges all 256 pairs, where no set can satisfy them all.
-constexpr long kJointWorkBudget = 2'000'000;
-constexpr double kTiny = 1e-12;
+constexpr double kShortfallTie = 1e-9, kCostTie = 1e-12;
+constexpr int kCoarseStride = 6;
 
 struct Candidate {
   Rgb colour;
+  Oklab lab;
   double luminance = 0, cost = 0;
-};
-
-struct Score {
-  double shortfall = 0, cost = 0;
-  bool feasible = true;
-  bool operator<(const Score &other) const {
-    if (feasible != other.feasible) return feasible;
-    if (std::fabs(shortfall - other.shortfall) > 1e-9) return shortfall < other.shortfall;
-    return cost < other.cost - kTiny;
-  }
 };
 
 // The colour at a lightness on the line through `origin`: its hue, its chroma or, where the
@@ -80,251 +68,437 @@ std::optional<Rgb> OnLine(const HueLine &line, double lightness) {
   return RgbOf(line.At(lightness, inside));
 }
 
-struct Problem {
-  double threshold = 0;
-  std::vector<std::vector<Candidate>> candidates;  // per host index; one for a constant
-  std::vector<ColourPairIndices> pairs;            // judged, two different colours
-  std::vector<bool> hard;                          // the pair passed at the start
-  std::vector<std::vector<int>> pairsOf;           // pair numbers per colour
+double SquaredDistance(const Oklab &one, const Oklab &other) {
+  const double l = one.lightness - other.lightness, a = one.a - other.a, b = one.b - other.b;
+  return l * l + a * a + b * b;
+}
+
+// A rule between two colours. For a pair, `one` is the foreground; for an order, `one` is
+// the lighter colour.
+struct Constraint {
+  enum Kind { kPair, kDistinct, kOrder } kind;
+  int one, other;
+  double threshold = 0;  // for a pair
+  bool soft = false;     // a pair that failed at the start: hard only while seeking a full fix
 };
 
-struct Descent {
-  const Problem &problem;
-  std::array<int, kColourCount> choice{};
-  long jointWork = 0;
+struct Score {
+  double shortfall = 0, cost = 0;
+  bool operator<(const Score &other) const {
+    if (std::fabs(shortfall - other.shortfall) > kShortfallTie) return shortfall < other.shortfall;
+    return cost < other.cost - kCostTie;
+  }
+};
 
-  const Candidate &Current(int colour) const { return problem.candidates[colour][choice[colour]]; }
-  double Ratio(int pair) const {
-    const ColourPairIndices &p = problem.pairs[pair];
-    const double one = Current(p.foreground).luminance, other = Current(p.background).luminance;
-    return one > other ? (one + 0.05) / (other + 0.05) : (other + 0.05) / (one + 0.05);
+struct Model {
+  ContrastRule rule;
+  std::array<std::vector<Candidate>, kColourCount> candidates;  // cheapest first
+  std::array<bool, kColourCount> movable{};
+  std::vector<Constraint> constraints;
+  // Per colour: its constraints with the partner in each.
+  std::array<std::vector<std::pair<int, int>>, kColourCount> links, softLinks;
+  std::array<int, kColourCount> softPairs{};  // judged pairs that failed at the start
+  double fixedShortfall = 0;  // of judged pairs of a colour on itself, which nothing changes
+};
+
+bool Holds(const Model &model, const Constraint &constraint, const Candidate &one,
+           const Candidate &other) {
+  switch (constraint.kind) {
+    case Constraint::kPair:
+      return model.rule.Measure(one.luminance, other.luminance) >= constraint.threshold;
+    case Constraint::kDistinct:
+      return SquaredDistance(one.lab, other.lab) >= kJustNoticeable * kJustNoticeable;
+    case Constraint::kOrder: return one.lab.lightness > other.lab.lightness;
   }
-  void AddPair(int pair, Score &score) const {
-    const double ratio = Ratio(pair);
-    if (ratio >= problem.threshold) return;
-    if (problem.hard[pair]) score.feasible = false;
-    score.shortfall += problem.threshold - ratio;
+  return false;
+}
+
+double PairShortfall(const Model &model, const Constraint &pair, double one, double other) {
+  return std::max(0.0, pair.threshold - model.rule.Measure(one, other));
+}
+
+struct Search {
+  const Model &model;
+  bool seekingFullFix;
+  long budget;
+  long work = 0;
+  bool outOfBudget = false;
+
+  // What is left to each colour on one level of the search: its values (cheapest first), the
+  // ranges of their luminance and lightness, and per value (by candidate number) the
+  // shortfall of its soft pairs with colours already assigned.
+  struct Level {
+    std::array<std::vector<int>, kColourCount> alive;
+    std::array<double, kColourCount> lowest{}, highest{}, darkest{}, lightest{};
+    std::array<std::vector<double>, kColourCount> settled;
+  };
+  std::vector<Level> levels;
+  std::array<int, kColourCount> value{};
+  std::array<bool, kColourCount> assigned{};
+  std::array<int, kColourCount> best{};
+  Score bestScore{INFINITY, INFINITY};
+  bool found = false;
+  // Per colour: what each of its alive values adds to the shortfall bound (see Tighten).
+  std::array<std::vector<double>, kColourCount> adds;
+
+  // Every stride-th value (cheapest first) is tried: 1 for the whole line.
+  int stride = 1;
+
+  Search(const Model &model, bool seekingFullFix, long budget)
+      : model(model), seekingFullFix(seekingFullFix), budget(budget) {}
+
+  bool Hard(const Constraint &constraint) const { return seekingFullFix || !constraint.soft; }
+  const Candidate &CandidateOf(int colour, int number) const {
+    return model.candidates[colour][number];
   }
-  // The part of the score that depends on one colour, or on two.
-  Score Local(int colour) const {
-    Score score;
-    score.cost = Current(colour).cost;
-    for (int pair : problem.pairsOf[colour]) AddPair(pair, score);
-    return score;
+  bool Open(int colour) const { return model.movable[colour] && !assigned[colour]; }
+  double Measure(const Constraint &pair, int colour, double luminance, double other) const {
+    return pair.one == colour ? model.rule.Measure(luminance, other)
+                              : model.rule.Measure(other, luminance);
   }
-  Score Local(int one, int other) const {
-    Score score = Local(one);
-    score.cost += Current(other).cost;
-    for (int pair : problem.pairsOf[other]) {
-      const ColourPairIndices &p = problem.pairs[pair];
-      if (p.foreground != one && p.background != one) AddPair(pair, score);
+
+  void Range(Level &level, int colour) const {
+    double low = INFINITY, high = -INFINITY, dark = INFINITY, light = -INFINITY;
+    for (int number : level.alive[colour]) {
+      const Candidate &candidate = CandidateOf(colour, number);
+      low = std::min(low, candidate.luminance);
+      high = std::max(high, candidate.luminance);
+      dark = std::min(dark, candidate.lab.lightness);
+      light = std::max(light, candidate.lab.lightness);
     }
-    return score;
-  }
-  Score Total() const {
-    Score score;
-    for (int colour = 0; colour < kColourCount; ++colour) score.cost += Current(colour).cost;
-    for (int pair = 0; pair < static_cast<int>(problem.pairs.size()); ++pair) AddPair(pair, score);
-    return score;
+    level.lowest[colour] = low;
+    level.highest[colour] = high;
+    level.darkest[colour] = dark;
+    level.lightest[colour] = light;
   }
 
-  bool MoveOne(int colour) {
-    const int count = static_cast<int>(problem.candidates[colour].size());
-    if (count < 2) return false;
-    const int start = choice[colour];
-    int best = start;
-    Score bestScore = Local(colour);
-    for (int value = 0; value < count; ++value) {
-      choice[colour] = value;
-      if (const Score score = Local(colour); score < bestScore) {
-        bestScore = score;
-        best = value;
+  // The greatest contrast a value reaches with some value left to an open partner: the
+  // contrast with a range of luminance is greatest at one of its ends.
+  double BestMeasure(const Constraint &pair, int colour, double luminance, const Level &level,
+                     int partner) const {
+    return std::max(Measure(pair, colour, luminance, level.lowest[partner]),
+                    Measure(pair, colour, luminance, level.highest[partner]));
+  }
+
+  // A colour has just been given its value (or is a constant): every open colour keeps the
+  // values that its hard constraints with it allow, and learns the shortfall of its soft
+  // pairs with it. False when one has no value left.
+  bool Settle(Level &level, int by) {
+    const Candidate &fixed = CandidateOf(by, value[by]);
+    for (const auto &[index, colour] : model.links[by]) {
+      if (!Open(colour)) continue;
+      const Constraint &constraint = model.constraints[index];
+      if (Hard(constraint)) {
+        std::vector<int> &alive = level.alive[colour];
+        work += static_cast<long>(alive.size());
+        std::erase_if(alive, [&](int number) {
+          const Candidate &candidate = CandidateOf(colour, number);
+          return !(constraint.one == colour ? Holds(model, constraint, candidate, fixed)
+                                            : Holds(model, constraint, fixed, candidate));
+        });
+        if (alive.empty()) return false;
+      } else if (constraint.kind == Constraint::kPair) {
+        std::vector<double> &settled = level.settled[colour];
+        for (int number : level.alive[colour])
+          settled[number] +=
+              std::max(0.0, constraint.threshold - Measure(constraint, colour,
+                                                           CandidateOf(colour, number).luminance,
+                                                           fixed.luminance));
+        work += static_cast<long>(level.alive[colour].size());
       }
     }
-    choice[colour] = best;
-    return best != start;
+    return true;
   }
 
-  // Every grid-th value of a line, with the ends and the current value.
-  static std::vector<int> Grid(int count, int stride, int current) {
-    std::vector<int> values{current, count - 1};
-    for (int value = 0; value < count; value += stride) values.push_back(value);
-    return values;
-  }
-  // The values within `radius` of a value.
-  static std::vector<int> Around(int count, int centre, int radius) {
-    std::vector<int> values;
-    for (int value = std::max(0, centre - radius); value <= std::min(count - 1, centre + radius);
-         ++value)
-      values.push_back(value);
-    return values;
+  // Who counts a soft pair's shortfall in the bound while both its colours are open: the
+  // colour with more soft pairs, where conflicting demands meet.
+  bool Owns(const Constraint &pair, int colour) const {
+    const int partner = pair.other == colour ? pair.one : pair.other;
+    return model.softPairs[colour] > model.softPairs[partner] ||
+           (model.softPairs[colour] == model.softPairs[partner] && colour < partner);
   }
 
-  // Tries the combinations; keeps the best one, the current one unless it is beaten.
-  void TryTwo(int one, int other, const std::vector<int> &oneValues,
-              const std::vector<int> &otherValues, std::pair<int, int> &best, Score &bestScore) {
-    jointWork += static_cast<long>(oneValues.size() * otherValues.size()) *
-                 static_cast<long>(problem.pairsOf[one].size() + problem.pairsOf[other].size());
-    for (int a : oneValues)
-      for (int b : otherValues) {
-        choice[one] = a;
-        choice[other] = b;
-        if (const Score score = Local(one, other); score < bestScore) {
-          bestScore = score;
-          best = {a, b};
+  // What a value of an open colour adds to the shortfall: its soft pairs with assigned
+  // partners, exactly, and those it owns with open partners, at their best.
+  double Adds(int colour, int number, const Level &level) const {
+    double shortfall = level.settled[colour][number];
+    const double luminance = CandidateOf(colour, number).luminance;
+    for (const auto &[index, partner] : model.softLinks[colour]) {
+      if (!Open(partner)) continue;
+      const Constraint &pair = model.constraints[index];
+      if (Owns(pair, colour))
+        shortfall +=
+            std::max(0.0, pair.threshold - BestMeasure(pair, colour, luminance, level, partner));
+    }
+    return shortfall;
+  }
+
+  // The shortfall of the soft pairs whose colours are both assigned.
+  double DecidedShortfall() const {
+    double shortfall = model.fixedShortfall;
+    for (const Constraint &pair : model.constraints)
+      if (pair.kind == Constraint::kPair && pair.soft && !Open(pair.one) && !Open(pair.other))
+        shortfall += std::max(
+            0.0, pair.threshold -
+                     model.rule.Measure(CandidateOf(pair.one, value[pair.one]).luminance,
+                                        CandidateOf(pair.other, value[pair.other]).luminance));
+    return shortfall;
+  }
+
+  // Removes the values that no value left to an open partner supports (for pairs and
+  // orders; distinctness waits for the partner's assignment, as it rarely removes a value
+  // before), and those with which no set can beat the best one found, until nothing more
+  // goes. False when a colour has no value left or the bound cannot beat the best set;
+  // `bound` is then the level's lower bound.
+  bool Tighten(Level &level, Score &bound) {
+    for (int colour = 0; colour < kColourCount; ++colour)
+      if (Open(colour)) Range(level, colour);
+    const double decided = seekingFullFix ? 0 : DecidedShortfall();
+    for (bool changed = true; changed;) {
+      changed = false;
+      for (int colour = 0; colour < kColourCount; ++colour) {
+        if (!Open(colour)) continue;
+        std::vector<int> &alive = level.alive[colour];
+        const std::size_t before = alive.size();
+        for (const auto &[index, partner] : model.links[colour]) {
+          const Constraint &constraint = model.constraints[index];
+          if (!Open(partner) || !Hard(constraint) || constraint.kind == Constraint::kDistinct)
+            continue;
+          work += static_cast<long>(alive.size());
+          if (constraint.kind == Constraint::kPair) {
+            std::erase_if(alive, [&](int number) {
+              return BestMeasure(constraint, colour, CandidateOf(colour, number).luminance, level,
+                                 partner) < constraint.threshold;
+            });
+          } else {
+            const bool lighter = constraint.one == colour;
+            std::erase_if(alive, [&](int number) {
+              const double lightness = CandidateOf(colour, number).lab.lightness;
+              return lighter ? lightness <= level.darkest[partner]
+                             : lightness >= level.lightest[partner];
+            });
+          }
+        }
+        if (alive.empty()) return false;
+        if (alive.size() != before) {
+          Range(level, colour);
+          changed = true;
         }
       }
-    choice[one] = best.first;
-    choice[other] = best.second;
+      // The bound: the cost of the assigned colours and the cheapest values left to the
+      // others; the decided shortfall and the least each open colour adds.
+      bound = {decided, 0};
+      std::array<double, kColourCount> leastAdded{};
+      for (int colour = 0; colour < kColourCount; ++colour) {
+        if (!model.movable[colour]) continue;
+        if (!Open(colour)) {
+          bound.cost += CandidateOf(colour, value[colour]).cost;
+          continue;
+        }
+        bound.cost += CandidateOf(colour, level.alive[colour].front()).cost;
+        if (seekingFullFix) continue;
+        std::vector<double> &added = adds[colour];
+        added.clear();
+        double least = INFINITY;
+        for (int number : level.alive[colour]) {
+          added.push_back(Adds(colour, number, level));
+          least = std::min(least, added.back());
+        }
+        work += static_cast<long>(level.alive[colour].size());
+        leastAdded[colour] = least;
+        bound.shortfall += least;
+      }
+      if (!(bound < bestScore)) return false;
+      // A value whose own cost, or own shortfall, takes the bound past the best set goes.
+      for (int colour = 0; colour < kColourCount; ++colour) {
+        if (!Open(colour)) continue;
+        std::vector<int> &alive = level.alive[colour];
+        const double cheapest = CandidateOf(colour, alive.front()).cost;
+        const std::size_t before = alive.size();
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < alive.size(); ++i) {
+          Score with = bound;
+          with.cost += CandidateOf(colour, alive[i]).cost - cheapest;
+          if (!seekingFullFix) with.shortfall += adds[colour][i] - leastAdded[colour];
+          if (with < bestScore) alive[kept++] = alive[i];
+        }
+        alive.resize(kept);
+        if (alive.empty()) return false;
+        if (kept != before) {
+          Range(level, colour);
+          changed = true;
+        }
+      }
+    }
+    return true;
   }
 
-  // Both colours of a pair at once: a coarse grid over both lines, then every combination
-  // near the best one found, since the values that satisfy every pair can lie in a narrow
-  // band of luminance.
-  bool MoveTwo(int one, int other) {
-    const int oneCount = static_cast<int>(problem.candidates[one].size());
-    const int otherCount = static_cast<int>(problem.candidates[other].size());
-    if (oneCount < 2 || otherCount < 2) return false;
-    const int grid =
-        static_cast<int>(problem.pairs.size()) > kManyPairs ? kJointGridForManyPairs : kJointGrid;
-    const int oneStride = std::max(1, oneCount / grid),
-              otherStride = std::max(1, otherCount / grid);
-    const std::pair<int, int> start{choice[one], choice[other]};
-    std::pair<int, int> best = start;
-    Score bestScore = Local(one, other);
-    TryTwo(one, other, Grid(oneCount, oneStride, start.first),
-           Grid(otherCount, otherStride, start.second), best, bestScore);
-    TryTwo(one, other, Around(oneCount, best.first, oneStride),
-           Around(otherCount, best.second, otherStride), best, bestScore);
-    return best != start;
+  // While seeking a full fix, the colour with the fewest values left; while minimising the
+  // shortfall, the one in most failing pairs, whose value makes the bound of the others tell.
+  int NextColour(const Level &level) const {
+    int chosen = -1;
+    for (int colour = 0; colour < kColourCount; ++colour) {
+      if (!Open(colour)) continue;
+      if (chosen < 0) {
+        chosen = colour;
+      } else if (seekingFullFix || model.softPairs[colour] == model.softPairs[chosen]) {
+        if (level.alive[colour].size() < level.alive[chosen].size()) chosen = colour;
+      } else if (model.softPairs[colour] > model.softPairs[chosen]) {
+        chosen = colour;
+      }
+    }
+    return chosen;
+  }
+
+  void Record(const Score &score) {
+    bestScore = score;
+    found = true;
+    for (int colour = 0; colour < kColourCount; ++colour)
+      best[colour] = model.movable[colour] ? value[colour] : 0;
+  }
+
+  void Descend(int depth) {
+    const Level &level = levels[depth];
+    const int colour = NextColour(level);
+    std::vector<int> order = level.alive[colour];
+    if (!seekingFullFix) {  // least short first
+      std::vector<std::pair<double, int>> ranked;
+      for (int number : order) ranked.push_back({Adds(colour, number, level), number});
+      std::stable_sort(ranked.begin(), ranked.end(), [](const auto &a, const auto &b) {
+        return a.first < b.first - kShortfallTie;
+      });
+      for (std::size_t i = 0; i < ranked.size(); ++i) order[i] = ranked[i].second;
+    }
+    for (int number : order) {
+      if (work > budget) {
+        outOfBudget = true;
+        return;
+      }
+      Level &next = levels[depth + 1];
+      next = level;
+      value[colour] = number;
+      assigned[colour] = true;
+      next.alive[colour] = {number};
+      Score bound;
+      if (Settle(next, colour) && Tighten(next, bound)) {
+        if (NextColour(next) < 0) {
+          Record(bound);
+        } else {
+          Descend(depth + 1);
+        }
+      }
+      assigned[colour] = false;
+      if (outOfBudget) return;
+    }
+  }
+
+  // The root level: every colour's values, less those the constants rule out.
+  bool Start() {
+    levels.assign(kColourCount + 1, Level{});
+    Level &root = levels[0];
+    for (int colour = 0; colour < kColourCount; ++colour) {
+      assigned[colour] = false;
+      value[colour] = 0;
+      const int count = static_cast<int>(model.candidates[colour].size());
+      root.alive[colour].clear();
+      for (int number = 0; number < count; number += stride) root.alive[colour].push_back(number);
+      root.settled[colour].assign(count, 0);
+    }
+    for (int constant = 0; constant < kColourCount; ++constant)
+      if (!model.movable[constant] && !Settle(root, constant)) return false;
+    Score bound;
+    return Tighten(root, bound);
   }
 
   void Run() {
-    for (int round = 0; round < kMostRounds; ++round) {
-      bool moved = false;
-      for (int colour = 0; colour < kColourCount; ++colour) moved |= MoveOne(colour);
-      if (moved) continue;
-      for (const ColourPairIndices &pair : problem.pairs)
-        if (jointWork < kJointWorkBudget) moved |= MoveTwo(pair.foreground, pair.background);
-      if (!moved) return;
-    }
+    if (Start() && NextColour(levels[0]) >= 0) Descend(0);
   }
 };
 
-std::vector<Candidate> CandidatesOf(Rgb original) {
-  std::vector<Candidate> candidates;
-  for (Rgb colour : LightnessLine(original))
-    candidates.push_back({colour, RelativeLuminance(colour), OklabDistance(original, colour)});
-  return candidates;
-}
-
-int IndexOf(const std::vector<Candidate> &candidates, Rgb colour) {
-  for (int i = 0; i < static_cast<int>(candidates.size()); ++i)
-    if (candidates[i].colour == colour) return i;
-  return 0;
-}
-
-// A start that keeps the input's order of luminance within every judged pair (the lighter
-// colour stays the lighter one) and spreads the colours apart until every pair has its
-// ratio: in u = log(luminance + 0.05) each pair asks u(lighter) - u(darker) >= log(threshold),
-// and each violated pair pushes its movable ends apart by what it lacks, within black and
-// white, until none lacks anything (or the rounds run out). Then each colour takes the value
-// on its line nearest to its u. The descent alone can settle with the order of a pair
-// reversed (text made lighter than a background that had to grow lighter still); this start
-// does not.
-std::array<int, kColourCount> OrderKeepingStart(const Problem &problem,
-                                                const std::array<int, kColourCount> &input) {
-  constexpr int kRounds = 4000;
-  constexpr double kRoundingMargin = 0.004;  // room for the rounding to 8 bits
-  const double gap = std::log(problem.threshold) + kRoundingMargin;
-  const double darkest = std::log(0.05), lightest = std::log(1.05);
-  std::array<double, kColourCount> u{};
-  std::array<bool, kColourCount> movable{};
-  for (int i = 0; i < kColourCount; ++i) {
-    u[i] = std::log(problem.candidates[i][input[i]].luminance + 0.05);
-    movable[i] = problem.candidates[i].size() > 1;
-  }
-  struct Order {
-    int lighter, darker;
-  };
-  std::vector<Order> orders;
-  for (const ColourPairIndices &pair : problem.pairs) {
-    const double f = u[pair.foreground], b = u[pair.background];
-    // Equal colours: text on a dark background goes lighter, on a light one darker.
-    const bool foregroundLighter = f != b ? f > b : b < std::log(0.18 + 0.05);
-    orders.push_back(foregroundLighter ? Order{pair.foreground, pair.background}
-                                       : Order{pair.background, pair.foreground});
-  }
-  for (int round = 0; round < kRounds; ++round) {
-    double lacking = 0;
-    for (const Order &order : orders) {
-      const double lack = gap - (u[order.lighter] - u[order.darker]);
-      if (lack <= 0) continue;
-      lacking = std::max(lacking, lack);
-      const int movers = movable[order.lighter] + movable[order.darker];
-      if (movers == 0) continue;
-      if (movable[order.lighter])
-        u[order.lighter] = std::min(lightest, u[order.lighter] + lack / movers);
-      if (movable[order.darker])
-        u[order.darker] = std::max(darkest, u[order.darker] - lack / movers);
+Model BuildModel(const ColourSet &set, std::span<const JudgedPair> judged, const FixRules &rules) {
+  Model model;
+  model.rule = rules.contrast;
+  const ContrastReport report = JudgeContrast(set, judged, rules.contrast);
+  for (const PairContrast &pair : report.pairs) {
+    if (!pair.judged) continue;
+    if (pair.pair.foreground == pair.pair.background) {
+      model.fixedShortfall += pair.Shortfall();
+      continue;
     }
-    if (lacking < 1e-9) break;
+    if (!pair.passes)
+      model.movable[pair.pair.foreground] = model.movable[pair.pair.background] = true;
+    model.constraints.push_back({Constraint::kPair, pair.pair.foreground, pair.pair.background,
+                                 pair.threshold, !pair.passes});
   }
-  std::array<int, kColourCount> choice = input;
-  for (int i = 0; i < kColourCount; ++i) {
-    if (!movable[i]) continue;
-    const std::vector<Candidate> &line = problem.candidates[i];
-    double nearest = INFINITY;
-    for (int value = 0; value < static_cast<int>(line.size()); ++value) {
-      const double distance = std::fabs(std::log(line[value].luminance + 0.05) - u[i]);
-      if (distance < nearest) {
-        nearest = distance;
-        choice[i] = value;
-      }
+  std::array<Oklab, kColourCount> lab;
+  for (int i = 0; i < kColourCount; ++i) lab[i] = OklabOf(set.colours[i]);
+  for (int one = 0; one < kColourCount; ++one)
+    for (int other = one + 1; other < kColourCount; ++other)
+      if ((model.movable[one] || model.movable[other]) &&
+          SquaredDistance(lab[one], lab[other]) >= kJustNoticeable * kJustNoticeable)
+        model.constraints.push_back({Constraint::kDistinct, one, other});
+  for (int normal = 0; normal < kColourCount / 2; ++normal) {
+    const int bright = normal + kColourCount / 2;
+    if (!model.movable[normal] && !model.movable[bright]) continue;
+    if (lab[normal].lightness == lab[bright].lightness) continue;
+    const bool brightLighter = lab[bright].lightness > lab[normal].lightness;
+    model.constraints.push_back(
+        {Constraint::kOrder, brightLighter ? bright : normal, brightLighter ? normal : bright});
+  }
+  for (int index = 0; index < static_cast<int>(model.constraints.size()); ++index) {
+    const Constraint &constraint = model.constraints[index];
+    model.links[constraint.one].push_back({index, constraint.other});
+    model.links[constraint.other].push_back({index, constraint.one});
+    if (!constraint.soft) continue;
+    ++model.softPairs[constraint.one];
+    ++model.softPairs[constraint.other];
+    model.softLinks[constraint.one].push_back({index, constraint.other});
+    model.softLinks[constraint.other].push_back({index, constraint.one});
+  }
+  for (int colour = 0; colour < kColourCount; ++colour) {
+    const Rgb original = set.colours[colour];
+    std::vector<Candidate> &candidates = model.candidates[colour];
+    auto add = [&](Rgb reached) {
+      candidates.push_back({reached, OklabOf(reached), rules.contrast.LuminanceOf(reached),
+                            OklabDistance(original, reached)});
+    };
+    if (!model.movable[colour]) {
+      add(original);
+      continue;
     }
+    for (Rgb reached : LightnessLine(original, rules.lightnessSteps))
+      if (OklabDistance(original, reached) <= rules.maxChange) add(reached);
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate &a, const Candidate &b) { return a.cost < b.cost; });
   }
-  return choice;
-}
-
-bool Fails(const ColourSet &set, const ColourPairIndices &pair, double threshold) {
-  return ContrastRatio(set.colours[pair.foreground], set.colours[pair.background]) < threshold;
+  return model;
 }
 
 }  // namespace
 
-std::vector<Rgb> LightnessLine(Rgb colour) {
+Result<double> ParseMaxChange(std::string_view text, std::string_view source) {
+  double value = 0;
+  const char *end = text.data() + text.size();
+  const auto [stop, problem] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
+  if (text.empty() || problem != std::errc() || stop != end || !(value >= 0 && value <= 1))
+    return Error{std::string(source), 0,
+                 "the largest change \"" + std::string(text) +
+                     "\" is not an OKLab distance from 0 to 1, such as 0.22"};
+  return value;
+}
+
+std::vector<Rgb> LightnessLine(Rgb colour, int steps) {
   const Oklch origin = ToOklch(OklabOf(colour));
   const HueLine hue{origin.chroma, std::cos(origin.hue), std::sin(origin.hue)};
   std::vector<std::pair<double, Rgb>> line{{origin.lightness, colour}};
-  for (int step = 0; step <= kLightnessSteps; ++step)
-    if (auto reached = OnLine(hue, static_cast<double>(step) / kLightnessSteps))
+  for (int step = 0; step <= steps; ++step)
+    if (auto reached = OnLine(hue, static_cast<double>(step) / steps))
       line.push_back({OklabOf(*reached).lightness, *reached});
   std::sort(line.begin(), line.end());  // the same colour has the same lightness: neighbours
   line.erase(std::unique(line.begin(), line.end()), line.end());
   std::vector<Rgb> colours;
   for (const auto &[lightness, reached] : line) colours.push_back(reached);
   return colours;
-}
-
-ColourSet NaiveLightnessFix(const ColourSet &set, std::span<const ColourPairIndices> judged,
-                            double threshold) {
-  std::vector<ColourPairIndices> failing;
-  for (const ColourPairIndices &pair : judged)
-    if (pair.foreground != pair.background && Fails(set, pair, threshold)) failing.push_back(pair);
-  ColourSet fixed = set;
-  std::array<std::vector<Rgb>, kColourCount> lines;
-  for (const ColourPairIndices &pair : failing) {
-    if (!Fails(fixed, pair, threshold)) continue;
-    std::vector<Rgb> &line = lines[pair.foreground];
-    if (line.empty()) line = LightnessLine(set.colours[pair.foreground]);
-    const double from = OklabOf(fixed.colours[pair.foreground]).lightness;
-    for (Rgb colour : line) {
-      if (OklabOf(colour).lightness < from) continue;
-      fixed.colours[pair.foreground] = colour;
-      if (!Fails(fixed, pair, threshold)) break;
-    }
-  }
-  return fixed;
 }
 
 std::vector<ColourChange> ChangesBetween(const ColourSet &before, const ColourSet &after) {
@@ -336,56 +510,45 @@ std::vector<ColourChange> ChangesBetween(const ColourSet &before, const ColourSe
   return changes;
 }
 
-FixResult FixContrast(const ColourSet &set, std::span<const ColourPairIndices> judged,
-                      double threshold) {
-  Problem problem;
-  problem.threshold = threshold;
-  problem.pairsOf.resize(kColourCount);
-  std::array<bool, kColourCount> movable{};
-  for (const ColourPairIndices &pair : judged) {
-    if (pair.foreground == pair.background) continue;
-    if (std::find(problem.pairs.begin(), problem.pairs.end(), pair) != problem.pairs.end())
-      continue;
-    const bool fails = Fails(set, pair, threshold);
-    if (fails) movable[pair.foreground] = movable[pair.background] = true;
-    problem.pairsOf[pair.foreground].push_back(static_cast<int>(problem.pairs.size()));
-    problem.pairsOf[pair.background].push_back(static_cast<int>(problem.pairs.size()));
-    problem.pairs.push_back(pair);
-    problem.hard.push_back(!fails);
+FixResult FixContrast(const ColourSet &set, std::span<const JudgedPair> judged,
+                      const FixRules &rules) {
+  const Model model = BuildModel(set, judged, rules);
+  Search full(model, true, rules.searchBudget);
+  full.Run();
+  bool proven = !full.outOfBudget;
+  std::array<int, kColourCount> chosen = full.best;
+  if (!full.found) {
+    // No full fix: the least shortfall. The input keeps every rule, so the search starts with
+    // it as the best set; a search over every few values of each line first finds a good set
+    // soon, which lets the search over all values cut far more.
+    Search coarse(model, false, std::max(0L, rules.searchBudget - full.work) / 4);
+    coarse.stride = kCoarseStride;
+    coarse.found = true;
+    coarse.bestScore = {model.fixedShortfall, 0};
+    for (const Constraint &pair : model.constraints)
+      if (pair.kind == Constraint::kPair && pair.soft)
+        coarse.bestScore.shortfall +=
+            PairShortfall(model, pair, model.candidates[pair.one][0].luminance,
+                          model.candidates[pair.other][0].luminance);
+    coarse.Run();
+    Search least(model, false, std::max(0L, rules.searchBudget - full.work - coarse.work));
+    least.found = true;
+    least.bestScore = coarse.bestScore;
+    least.best = coarse.best;
+    least.Run();
+    chosen = least.best;
+    proven = proven && !least.outOfBudget;
   }
-  for (int i = 0; i < kColourCount; ++i)
-    problem.candidates.push_back(
-        movable[i]
-            ? CandidatesOf(set.colours[i])
-            : std::vector<Candidate>{{set.colours[i], RelativeLuminance(set.colours[i]), 0}});
-
-  std::vector<Descent> ends;
-  Descent fromInput{problem};
-  for (int i = 0; i < kColourCount; ++i)
-    fromInput.choice[i] = IndexOf(problem.candidates[i], set.colours[i]);
-  Descent fromNaive = fromInput;
-  const ColourSet naive = NaiveLightnessFix(set, judged, threshold);
-  for (int i = 0; i < kColourCount; ++i)
-    fromNaive.choice[i] = IndexOf(problem.candidates[i], naive.colours[i]);
-  Descent fromOrder = fromInput;
-  fromOrder.choice = OrderKeepingStart(problem, fromInput.choice);
-  fromInput.Run();
-  ends.push_back(fromInput);
-  fromOrder.Run();
-  ends.push_back(fromOrder);
-  if (fromNaive.Total().feasible) {
-    fromNaive.Run();
-    ends.push_back(fromNaive);
-  }
-  const Descent &best =
-      *std::min_element(ends.begin(), ends.end(),
-                        [](const Descent &a, const Descent &b) { return a.Total() < b.Total(); });
 
   FixResult result;
-  for (int i = 0; i < kColourCount; ++i) result.colours.colours[i] = best.Current(i).colour;
+  result.proven = proven;
+  for (int i = 0; i < kColourCount; ++i)
+    result.colours.colours[i] = model.candidates[i][chosen[i]].colour;
   result.changes = ChangesBetween(set, result.colours);
   for (const ColourChange &change : result.changes) result.totalDeltaE += change.deltaE;
-  result.remaining = JudgeContrast(result.colours, judged, threshold).Failing();
+  const ContrastReport after = JudgeContrast(result.colours, judged, rules.contrast);
+  result.remaining = after.Failing();
+  for (const PairContrast &pair : result.remaining) result.totalShortfall += pair.Shortfall();
   return result;
 }
 

@@ -1,6 +1,11 @@
-// The smallest change to a colour set that brings every judged pair to a minimum contrast:
-// colours move in lightness only (OKLCH lightness, hue kept, chroma kept unless the sRGB gamut
-// needs less), and a colour that takes part in no failing pair stays exactly as it is.
+// The smallest change to a colour set that brings every judged pair to its minimum contrast
+// while the set stays itself. Colours move in lightness only (OKLCH lightness, hue kept,
+// chroma kept unless the sRGB gamut needs less), and only colours that take part in a failing
+// pair move at all. Pairs that passed keep passing; colours that could be told apart (OKLab
+// distance at least kJustNoticeable) stay that far apart; each colour keeps its lightness
+// order with its bright partner (0..7 with 8..15); no colour moves farther than maxChange.
+// The result is the optimum of these rules over the candidates on each colour's lightness
+// line: the least total shortfall of the judged pairs, then the least total ΔE.
 #pragma once
 
 #include <span>
@@ -9,6 +14,23 @@
 #include "scheme/contrast.h"
 
 namespace zoreva {
+
+// The OKLab distance below which two colours look the same.
+inline constexpr double kJustNoticeable = 0.02;
+// How far one colour may move by default, as OKLab ΔE. In published schemes a colour's
+// bright partner, the same named colour made lighter, lies a median 0.14 from it and within
+// 0.22 in nine cases of ten: a move of that size leaves a colour recognisably itself.
+inline constexpr double kDefaultMaxChange = 0.22;
+// Lightness steps from black to white on each colour's line.
+inline constexpr int kLightnessSteps = 800;
+
+struct FixRules {
+  ContrastRule contrast;
+  double maxChange = kDefaultMaxChange;
+  int lightnessSteps = kLightnessSteps;
+  // Candidate comparisons the search may spend before it settles for the best set found.
+  long searchBudget = 25'000'000;
+};
 
 struct ColourChange {
   int index = 0;  // host index
@@ -19,21 +41,22 @@ struct ColourChange {
 struct FixResult {
   ColourSet colours;
   std::vector<ColourChange> changes;    // host order
-  std::vector<PairContrast> remaining;  // judged pairs still below the threshold, worst first
-  double totalDeltaE = 0;
+  std::vector<PairContrast> remaining;  // judged pairs still below their threshold, worst first
+  double totalDeltaE = 0, totalShortfall = 0;
+  // The search went through every candidate: no set under the rules is better. False when
+  // the budget ran out first (many judged pairs); the set is then the best one found.
+  bool proven = true;
 };
 
-FixResult FixContrast(const ColourSet &set, std::span<const ColourPairIndices> judged,
-                      double threshold);
+FixResult FixContrast(const ColourSet &set, std::span<const JudgedPair> judged,
+                      const FixRules &rules);
+
+// A --max-change value as the user writes it: a plain decimal OKLab distance from 0 to 1.
+Result<double> ParseMaxChange(std::string_view text, std::string_view source);
 
 // The 8-bit colours a colour reaches by lightness moves alone, from black to white, darkest
 // first; the colour itself among them.
-std::vector<Rgb> LightnessLine(Rgb colour);
-
-// The obvious fix, for comparison: each pair that fails in `set`, in turn, raises its
-// foreground's lightness along its lightness line until the pair passes (or the line ends).
-ColourSet NaiveLightnessFix(const ColourSet &set, std::span<const ColourPairIndices> judged,
-                            double threshold);
+std::vector<Rgb> LightnessLine(Rgb colour, int steps = kLightnessSteps);
 
 // The changes from one set to another, with their ΔE.
 std::vector<ColourChange> ChangesBetween(const ColourSet &before, const ColourSet &after);

@@ -1,6 +1,8 @@
-// check and fix run in-process: the report and its exit status, the JSON of all 256 pairs,
-// the threshold's range, the picture, and a fix that meets the threshold, keeps every other
-// byte of a settings file and says what it could not do.
+// check and fix run in-process: the report and its exit status, the JSON of all 256 pairs
+// with their uses, the thresholds' ranges, the pictures, the ranking of several schemes, and a
+// fix that meets the thresholds, keeps the scheme's name and other colours and every other
+// byte of a settings file, refuses to replace a file with more than a scheme, and says what it
+// could not do.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -25,7 +27,8 @@ constexpr const char *kFaintScheme = R"({
   "blue": "#2b3f6b", "purple": "#6b3f66", "cyan": "#3f6b6b", "white": "#8f9499",
   "brightBlack": "#5a5f66", "brightRed": "#b0605a", "brightGreen": "#6f9a70",
   "brightYellow": "#b8a860", "brightBlue": "#5a70a0", "brightPurple": "#9a6f98",
-  "brightCyan": "#6f9a9a", "brightWhite": "#b4b8bd"
+  "brightCyan": "#6f9a9a", "brightWhite": "#b4b8bd",
+  "background": "#211f46", "foreground": "#fdfdfd", "selectionBackground": "#405060"
 })";
 
 class ContrastCommandTest : public testing::Test {
@@ -41,46 +44,112 @@ class ContrastCommandTest : public testing::Test {
   std::string scheme, settings;
 };
 
-TEST_F(ContrastCommandTest, CheckPrintsTheTableAndTheFailingPairsWorstFirstWithStatusOne) {
+// The listed pairs after the summary: "15 white         on  7 light grey      2.32 <  3    lines".
+struct Listed {
+  double measured, threshold;
+  std::string kind;
+};
+std::vector<Listed> ListedPairs(const std::string &out, const std::string &after) {
+  std::vector<Listed> listed;
+  const std::size_t start = out.find(after);
+  if (start == std::string::npos) return listed;
+  std::istringstream lines(out.substr(start + after.size()));
+  for (std::string line; std::getline(lines, line);) {
+    Listed pair;
+    char verdict[3] = {}, kind[8] = {};
+    if (line.size() < 37 || std::sscanf(line.c_str() + 37, "%lf %2s %lf %7s", &pair.measured,
+                                        verdict, &pair.threshold, kind) != 4)
+      break;
+    pair.kind = kind;
+    listed.push_back(pair);
+  }
+  return listed;
+}
+
+TEST_F(ContrastCommandTest, CheckPrintsTheTableAndTheFailingPairsFarthestShortFirst) {
   const CompanionRun run = RunInProcess({"check", scheme});
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_EQ(run.out.find('\x1b'), std::string::npos);  // plain text without a terminal
   EXPECT_NE(run.out.find("fg\\bg"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("judged pairs below 4.5, worst first:"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("[2.7] judged and below its threshold   (5.4) judged and meets it"),
+            std::string::npos);
+  EXPECT_NE(run.out.find("Judged by WCAG 2 ratio: text at least 4.5, frames and other lines at "
+                         "least 3."),
+            std::string::npos)
+      << run.out;
+  // Each cell is a number in brackets, parentheses or blanks: no mark stands next to a digit.
+  std::istringstream table(run.out);
+  std::string line;
+  std::getline(table, line);
+  for (int row = 0; row < 16 && std::getline(table, line); ++row) {
+    ASSERT_EQ(line.size(), 5u + 16 * 5) << line;
+    for (int column = 0; column < 16; ++column) {
+      const std::string cell = line.substr(5 + column * 5, 5);
+      const bool marked = (cell[0] == '[' && cell[4] == ']') ||
+                          (cell[0] == '(' && cell[4] == ')') || (cell[0] == ' ' && cell[4] == ' ');
+      EXPECT_TRUE(marked) << '"' << cell << '"';
+    }
+  }
   EXPECT_NE(run.out.find("15 white         on  7 light grey"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("dialog: frame"), std::string::npos);
-  // Worst first: the ratios of the listed pairs (after the table) never fall.
-  std::istringstream lines(run.out.substr(run.out.find("worst first:\n") + 13));
-  double previous = 0;
-  int listed = 0;
-  for (std::string line; std::getline(lines, line); ++listed) {
-    const double ratio = std::stod(line.substr(36, 7));
-    EXPECT_GE(ratio, previous) << line;
-    EXPECT_LT(ratio, 4.5) << line;
-    previous = ratio;
+  const std::vector<Listed> listed = ListedPairs(run.out, "farthest short first:\n");
+  ASSERT_EQ(listed.size(), 12u) << run.out;
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    EXPECT_LT(listed[i].measured, listed[i].threshold);
+    EXPECT_EQ(listed[i].threshold, listed[i].kind == "text" ? 4.5 : 3.0);
+    if (i > 0) {
+      EXPECT_GE(listed[i - 1].threshold - listed[i - 1].measured,
+                listed[i].threshold - listed[i].measured);
+    }
   }
-  EXPECT_EQ(listed, 12);
   const CompanionRun coloured = RunInProcess({"check", scheme}, true);
   EXPECT_NE(coloured.out.find("\x1b[38;2;180;184;189;48;2;143;148;153m"), std::string::npos);
-  EXPECT_EQ(RunInProcess({"check", scheme, "--min-contrast", "1"}).status, 0);
+  EXPECT_EQ(
+      RunInProcess({"check", scheme, "--min-contrast", "1", "--min-non-text-contrast", "1"}).status,
+      0);
 }
 
-TEST_F(ContrastCommandTest, CheckJsonHoldsAll256PairsInHostOrder) {
-  const CompanionRun run = RunInProcess({"check", scheme, "--json", "--min-contrast", "3"});
+TEST_F(ContrastCommandTest, CheckByApcaHoldsTextAndLinesToTheirLevels) {
+  const CompanionRun run = RunInProcess({"check", scheme, "--method", "apca"});
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_NE(run.out.find("Judged by APCA Lc: text at least 75, frames and other lines at least "
+                         "30."),
+            std::string::npos)
+      << run.out;
+  const std::vector<Listed> listed = ListedPairs(run.out, "farthest short first:\n");
+  EXPECT_FALSE(listed.empty());
+  for (const Listed &pair : listed) EXPECT_EQ(pair.threshold, pair.kind == "text" ? 75 : 30);
+  const CompanionRun lenient =
+      RunInProcess({"check", scheme, "--method", "apca", "--min-contrast", "45"});
+  const std::vector<Listed> fewer = ListedPairs(lenient.out, "farthest short first:\n");
+  EXPECT_LT(fewer.size(), listed.size());
+  for (const Listed &pair : fewer) EXPECT_EQ(pair.threshold, pair.kind == "text" ? 45 : 30);
+}
+
+TEST_F(ContrastCommandTest, CheckJsonHoldsAll256PairsInHostOrderWithTheirUses) {
+  const CompanionRun run = RunInProcess({"check", scheme, "--json", "--min-contrast", "3.5"});
   EXPECT_EQ(run.status, 1) << run.err;
   const nlohmann::json report = nlohmann::json::parse(run.out);
-  EXPECT_EQ(report["threshold"], 3.0);
+  EXPECT_EQ(report["method"], "wcag");
+  EXPECT_EQ(report["thresholds"]["text"], 3.5);
+  EXPECT_EQ(report["thresholds"]["nonText"], 3.0);
   ASSERT_EQ(report["pairs"].size(), 256u);
-  const std::vector<ColourPairIndices> judged = JudgedPairs(false);
+  const std::vector<JudgedPair> judged = JudgedPairs(false);
   for (int i = 0; i < 256; ++i) {
     const nlohmann::json &pair = report["pairs"][i];
     const ColourPairIndices indices{i / 16, i % 16};
+    const auto listed = std::find_if(judged.begin(), judged.end(),
+                                     [&](const JudgedPair &p) { return p.pair == indices; });
     EXPECT_EQ(pair["foreground"], indices.foreground);
     EXPECT_EQ(pair["background"], indices.background);
-    EXPECT_EQ(pair["judged"], std::find(judged.begin(), judged.end(), indices) != judged.end());
-    EXPECT_EQ(pair["passes"], pair["wcag"].get<double>() >= 3.0);
-    EXPECT_EQ(pair.size(), 6u);
+    EXPECT_EQ(pair["judged"], listed != judged.end());
+    const bool lines = listed != judged.end() && listed->kind == PairKind::kNonText;
+    EXPECT_EQ(pair["kind"], lines ? "lines" : "text");
+    EXPECT_EQ(pair["threshold"], lines ? 3.0 : 3.5);
+    EXPECT_EQ(pair["passes"], pair["wcag"].get<double>() >= pair["threshold"].get<double>());
+    EXPECT_EQ(pair["uses"].get<std::vector<std::string>>(), PairUseList(indices));
   }
+  EXPECT_EQ(report["pairs"][15 * 16 + 7]["uses"][0], "dialog: frame");
   // The scheme's black on its white: dark text on a light background, Lc above zero.
   EXPECT_NEAR(report["pairs"][15]["wcag"].get<double>(),
               ContrastRatio(*ParseHex("#1c1f24"), *ParseHex("#b4b8bd")), 1e-12);
@@ -88,29 +157,55 @@ TEST_F(ContrastCommandTest, CheckJsonHoldsAll256PairsInHostOrder) {
   EXPECT_LT(report["pairs"][15 * 16]["apca"].get<double>(), 0);
 }
 
-TEST_F(ContrastCommandTest, RefusesThresholdsOutsideTheRangeOfRatios) {
-  for (const char *value : {"0.5", "22", "nan", "inf", "-1", "4.5.1", "four"}) {
-    SCOPED_TRACE(value);
-    const CompanionRun run = RunInProcess({"check", scheme, "--min-contrast", value});
+TEST_F(ContrastCommandTest, RefusesThresholdsMethodsAndLimitsOutsideTheirRanges) {
+  struct Case {
+    std::vector<std::string> options;
+    const char *named;
+  };
+  const Case cases[] = {
+      {{"--min-contrast", "0.5"}, "--min-contrast"},
+      {{"--min-contrast", "22"}, "--min-contrast"},
+      {{"--min-contrast", "nan"}, "--min-contrast"},
+      {{"--min-contrast", "inf"}, "--min-contrast"},
+      {{"--min-contrast", "4.5.1"}, "--min-contrast"},
+      {{"--min-non-text-contrast", "-1"}, "--min-non-text-contrast"},
+      {{"--method", "apca", "--min-contrast", "109"}, "--min-contrast"},
+      {{"--method", "wcag3"}, "--method"},
+  };
+  for (const Case &c : cases) {
+    std::vector<std::string> arguments = {"check", scheme};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    SCOPED_TRACE(arguments.back());
+    const CompanionRun run = RunInProcess(arguments);
     EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.err.find("--min-contrast"), std::string::npos) << run.err;
-    EXPECT_EQ(RunInProcess({"fix", scheme, "--min-contrast", value}).status, 2);
+    EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
+    arguments[0] = "fix";
+    EXPECT_EQ(RunInProcess(arguments).status, 2);
+  }
+  for (const char *limit : {"-0.1", "1.5", "far"}) {
+    const CompanionRun run = RunInProcess({"fix", scheme, "--max-change", limit});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("--max-change"), std::string::npos) << run.err;
   }
   EXPECT_EQ(RunInProcess({"check"}).status, 2);  // neither a scheme nor a settings file
 }
 
-TEST_F(ContrastCommandTest, CheckAllPairsFailsOnAColourOnItselfAndDrawsThePicture) {
+TEST_F(ContrastCommandTest, CheckAllPairsFailsOnAColourOnItselfAndDrawsTheTableWithUses) {
   const std::string picture = (folder / "report.svg").string();
   const CompanionRun run = RunInProcess({"check", scheme, "--all-pairs", "--svg", picture});
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.out.find("256 judged pairs"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("of 256 judged pairs"), std::string::npos) << run.out;
+  const std::string bytes = ReadBytes(picture);
   pugi::xml_document document;
-  ASSERT_TRUE(document.load_string(ReadBytes(picture).c_str()));
+  ASSERT_TRUE(document.load_string(bytes.c_str()));
   EXPECT_TRUE(document.child("svg"));
-  EXPECT_NE(ReadBytes(picture).find("#b4b8bd"), std::string::npos);
+  EXPECT_NE(bytes.find("#b4b8bd"), std::string::npos);
+  EXPECT_NE(bytes.find("15 white on 7 light grey: 1.5, below 3 (lines): dialog: frame"),
+            std::string::npos)
+      << bytes;
 }
 
-TEST_F(ContrastCommandTest, ShowDrawsThePictureWithTheHostsPairsJudged) {
+TEST_F(ContrastCommandTest, ShowDrawsTheSwatchesAlone) {
   const std::string picture = (folder / "colours.svg").string();
   const CompanionRun run = RunInProcess({"show", scheme, "--svg", picture});
   ASSERT_EQ(run.status, 0) << run.err;
@@ -118,31 +213,106 @@ TEST_F(ContrastCommandTest, ShowDrawsThePictureWithTheHostsPairsJudged) {
   const std::string bytes = ReadBytes(picture);
   pugi::xml_document document;
   ASSERT_TRUE(document.load_string(bytes.c_str()));
-  EXPECT_NE(bytes.find(">12 judged pairs below 4.5<"), std::string::npos);
+  EXPECT_NE(bytes.find(">15 white<"), std::string::npos);
+  EXPECT_EQ(bytes.find("Contrast"), std::string::npos);
   EXPECT_EQ(
       RunInProcess({"show", scheme, "--svg", (folder / "no/such/folder.svg").string()}).status, 2);
 }
 
-TEST_F(ContrastCommandTest, FixWritesASchemeThatPassesAndReportsEachChange) {
+TEST_F(ContrastCommandTest, CheckRanksSeveralSchemesByHowManyPairsFail) {
+  const std::string classic = (folder / "classic.conf").string();
+  std::string kitty;
+  const std::array<Rgb, kColourCount> ansi = ToAnsiOrder(HostDefaultColours());
+  for (int i = 0; i < kColourCount; ++i)
+    kitty += "color" + std::to_string(i) + " " + ToHex(ansi[i]) + "\n";
+  WriteBytes(classic, kitty);
+  const std::string missing = (folder / "missing.conf").string();
+  const CompanionRun run = RunInProcess({"check", scheme, classic});
+  EXPECT_EQ(run.status, 1) << run.err;
+  const std::size_t first = run.out.find(classic), second = run.out.find(scheme);
+  ASSERT_NE(first, std::string::npos) << run.out;
+  ASSERT_NE(second, std::string::npos);
+  EXPECT_LT(first, second);  // the classic colours fail fewer pairs
+  EXPECT_NE(run.out.find("faint.json (faint)"), std::string::npos);
+  const CompanionRun json = RunInProcess({"check", scheme, missing, classic, "--json"});
+  EXPECT_EQ(json.status, 2);
+  EXPECT_NE(json.err.find("missing.conf"), std::string::npos);
+  const nlohmann::json report = nlohmann::json::parse(json.out);
+  ASSERT_EQ(report["schemes"].size(), 2u);
+  EXPECT_EQ(report["schemes"][0]["file"], classic);
+  EXPECT_EQ(report["schemes"][1]["failing"], 12);
+  EXPECT_EQ(report["schemes"][1]["pairs"].size(), 12u);
+  EXPECT_EQ(report["unread"][0]["file"], missing);
+  EXPECT_LT(report["schemes"][0]["failing"].get<int>(), 12);
+  EXPECT_EQ(RunInProcess({"check", scheme, classic, "--svg", (folder / "x.svg").string()}).status,
+            2);
+}
+
+TEST_F(ContrastCommandTest, FixWritesASchemeThatPassesKeepingItsNameAndOtherColours) {
   const std::string fixed = (folder / "fixed.json").string();
-  const CompanionRun run = RunInProcess({"fix", scheme, "-o", fixed});
+  const CompanionRun run = RunInProcess({"fix", scheme, "-o", fixed, "--max-change", "1"});
   ASSERT_EQ(run.status, 0) << run.out << run.err;
   EXPECT_NE(run.out.find(" -> "), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("dE "), std::string::npos);
-  EXPECT_NE(run.out.find("Every judged pair meets 4.5."), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Judged pairs that changed:\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("(lines, at least 3)"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Every judged pair meets its threshold."), std::string::npos) << run.out;
   EXPECT_EQ(RunInProcess({"check", fixed}).status, 0);
+  const nlohmann::json written = nlohmann::json::parse(ReadBytes(fixed));
+  EXPECT_EQ(written["name"], "faint");
+  EXPECT_EQ(written["background"], "#211f46");
+  EXPECT_EQ(written["foreground"], "#fdfdfd");
+  EXPECT_EQ(written["selectionBackground"], "#405060");
   // To standard output, the scheme alone goes there; the report goes to standard error.
-  const CompanionRun piped = RunInProcess({"fix", scheme, "--to", "kitty"});
+  const CompanionRun piped = RunInProcess({"fix", scheme, "--to", "kitty", "--max-change", "1"});
   EXPECT_EQ(piped.status, 0);
   EXPECT_NE(piped.out.find("color0 "), std::string::npos) << piped.out;
   EXPECT_NE(piped.err.find("Every judged pair"), std::string::npos);
+}
+
+// With the default limit no colour moves farther than 0.22: the faint scheme stays short,
+// and the report says by how much and which limit would do.
+TEST_F(ContrastCommandTest, FixKeepsEachColourWithinTheLimitAndSaysWhatWouldDo) {
+  const CompanionRun run = RunInProcess({"fix", scheme, "-o", (folder / "fixed.json").string()});
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_NE(run.out.find("No colour moves farther than 0.22"), std::string::npos) << run.out;
+  std::istringstream lines(run.out);
+  int changed = 0;
+  for (std::string line; std::getline(lines, line);)
+    if (const std::size_t at = line.find("  dE ");
+        at != std::string::npos && line.find(" -> ") < at) {
+      EXPECT_LE(std::stod(line.substr(at + 5)), 0.22) << line;
+      ++changed;
+    }
+  EXPECT_GT(changed, 0);
+  EXPECT_NE(run.out.find("total shortfall"), std::string::npos);
+  EXPECT_NE(run.out.find("--max-change 0."), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("allows a full fix"), std::string::npos);
+}
+
+TEST_F(ContrastCommandTest, FixRefusesToReplaceAFileWithMoreThanAScheme) {
+  const std::string conf = (folder / "kitty.conf").string();
+  const std::string whole = "font_size 12\n" + ReferenceKittyText() + "enable_audio_bell no\n";
+  WriteBytes(conf, whole);
+  const CompanionRun refused =
+      RunInProcess({"fix", scheme, "--to", "kitty", "-o", conf, "--max-change", "1"});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("it holds more than a scheme (\"font_size\""), std::string::npos)
+      << refused.err;
+  EXPECT_EQ(ReadBytes(conf), whole);
+  // A scheme file alone, with its comments, may be fixed in place.
+  const std::string theme = (folder / "theme.conf").string();
+  WriteBytes(theme, "# my colours\n" + ReferenceKittyText());
+  const CompanionRun fixed = RunInProcess({"fix", theme, "-o", theme, "--min-contrast", "7"});
+  EXPECT_NE(fixed.status, 2) << fixed.err;
+  EXPECT_NE(ReadBytes(theme).find("color0 "), std::string::npos);
 }
 
 TEST_F(ContrastCommandTest, FixSettingsChangesOnlyTheValuesOfTheColoursItMoves) {
   WriteBytes(settings, "; my host\r\n[Ekran]\r\nTryb=3\r\n");
   ASSERT_EQ(RunInProcess({"apply", scheme, "--settings", settings}).status, 0);
   const std::string before = ReadBytes(settings);
-  const CompanionRun run = RunInProcess({"fix", "--settings", settings});
+  const CompanionRun run = RunInProcess({"fix", "--settings", settings, "--max-change", "1"});
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string after = ReadBytes(settings);
   EXPECT_EQ(after.substr(0, 28), "; my host\r\n[Ekran]\r\nTryb=3\r\n");
@@ -153,9 +323,11 @@ TEST_F(ContrastCommandTest, FixSettingsChangesOnlyTheValuesOfTheColoursItMoves) 
   ASSERT_TRUE(was.ok() && now.ok());
   for (int host = 0; host < kColourCount; ++host) {
     const std::string key = ColourKey(host);
-    const bool named = run.out.find(std::string(host < 10 ? " " : "") + std::to_string(host) + " " +
-                                    std::string(HostColourName(host))) != std::string::npos;
-    EXPECT_EQ(was->Value(kColourSection, key) != now->Value(kColourSection, key), named) << key;
+    const std::string named =
+        (host < 10 ? " " : "") + std::to_string(host) + " " + std::string(HostColourName(host));
+    const bool moved = run.out.find(named + std::string(13 - HostColourName(host).size(), ' ') +
+                                    " #") != std::string::npos;
+    EXPECT_EQ(was->Value(kColourSection, key) != now->Value(kColourSection, key), moved) << key;
   }
   const std::size_t lines = std::count(before.begin(), before.end(), '\n');
   EXPECT_EQ(std::count(after.begin(), after.end(), '\n'), static_cast<long>(lines));
@@ -165,8 +337,8 @@ TEST_F(ContrastCommandTest, FixSaysWhatCannotBeMetAndStillWritesTheBestSet) {
   const std::string fixed = (folder / "fixed.json").string();
   const CompanionRun run = RunInProcess({"fix", scheme, "--all-pairs", "-o", fixed});
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.out.find("No lightness moves bring these"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("short by 3.50:  0 black         on  0 black"), std::string::npos)
+  EXPECT_NE(run.out.find("No set within these rules brings these"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("short by 3.50:  1 blue          on  1 blue"), std::string::npos)
       << run.out;
   EXPECT_FALSE(ReadBytes(fixed).empty());
 }

@@ -13,7 +13,8 @@ run apply 'blady_zażółć.conf' --settings 'ustawienia_ąę.ini' >/dev/null ||
 run check --settings 'ustawienia_ąę.ini' --svg 'obraz_ś.svg' >out.txt 2>err.txt
 status=$?
 ((status == 1)) || fail "check of a faint scheme gave status $status $(cat err.txt)"
-grep -q 'judged pairs below 4.5, worst first:' out.txt || fail "check said: $(cat out.txt)"
+grep -q 'judged pairs below their thresholds, farthest short first:' out.txt ||
+  fail "check said: $(cat out.txt)"
 grep -q '^<svg ' 'obraz_ś.svg' || fail "no picture"
 [[ $(run check 'blady_zażółć.conf' --json | grep -o '"foreground"' | wc -l) == 256 ]] ||
   fail "the JSON does not hold 256 pairs"
@@ -22,8 +23,9 @@ status=$?
 ((status == 2)) || fail "--min-contrast nan gave status $status"
 grep -q -- '--min-contrast' err.txt || fail "the refusal does not name the option: $(cat err.txt)"
 
-run fix --settings 'ustawienia_ąę.ini' >out.txt 2>err.txt || fail "fix: status $? $(cat err.txt)"
-grep -q 'Every judged pair meets 4.5.' out.txt || fail "fix said: $(cat out.txt)"
+run fix --settings 'ustawienia_ąę.ini' --max-change 1 >out.txt 2>err.txt ||
+  fail "fix: status $? $(cat err.txt)"
+grep -q 'Every judged pair meets its threshold.' out.txt || fail "fix said: $(cat out.txt)"
 run check --settings 'ustawienia_ąę.ini' >/dev/null || fail "the fixed settings still fail"
 head -n 3 'ustawienia_ąę.ini' | cmp -s - <(printf '; moje\r\n[Inne]\r\nA=1\r\n') ||
   fail "fix changed the other section"

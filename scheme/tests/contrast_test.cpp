@@ -89,21 +89,27 @@ TEST(OklabTest, MatchesPublishedValuesAndRoundTrips) {
   EXPECT_NEAR(OklabDistance(Hex("#000000"), Hex("#ffffff")), 1.0, 1e-6);
 }
 
-TEST(MinimumContrastTest, AcceptsRatiosWithinTheRangeAndRefusesTheRest) {
+TEST(MinimumContrastTest, AcceptsValuesWithinTheMethodsRangeAndRefusesTheRest) {
   struct Case {
     const char *text;
+    ContrastMethod method;
     bool accepted;
     double value = 0;
   };
+  constexpr ContrastMethod kWcag = ContrastMethod::kWcag, kApca = ContrastMethod::kApca;
   const Case cases[] = {
-      {"4.5", true, 4.5}, {"1", true, 1},   {"21", true, 21},    {"7.0", true, 7},
-      {"0.99", false},    {"21.01", false}, {"-4.5", false},     {"nan", false},
-      {"inf", false},     {"4.5x", false},  {"", false},         {" 4.5", false},
-      {"4,5", false},     {"1e1", false},   {"infinity", false}, {"1e400", false},
+      {"4.5", kWcag, true, 4.5},   {"1", kWcag, true, 1},   {"21", kWcag, true, 21},
+      {"7.0", kWcag, true, 7},     {"0.99", kWcag, false},  {"21.01", kWcag, false},
+      {"-4.5", kWcag, false},      {"nan", kWcag, false},   {"inf", kWcag, false},
+      {"4.5x", kWcag, false},      {"", kWcag, false},      {" 4.5", kWcag, false},
+      {"4,5", kWcag, false},       {"1e1", kWcag, false},   {"infinity", kWcag, false},
+      {"1e400", kWcag, false},     {"75", kApca, true, 75}, {"108", kApca, true, 108},
+      {"60.5", kApca, true, 60.5}, {"75", kWcag, false},    {"109", kApca, false},
+      {"0.5", kApca, false},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.text);
-    const Result<double> parsed = ParseMinimumContrast(c.text, "--min-contrast");
+    const Result<double> parsed = ParseMinimumContrast(c.text, "--min-contrast", c.method);
     ASSERT_EQ(parsed.ok(), c.accepted) << (parsed.ok() ? "" : parsed.error().Text());
     if (c.accepted) {
       EXPECT_EQ(*parsed, c.value);
@@ -111,12 +117,14 @@ TEST(MinimumContrastTest, AcceptsRatiosWithinTheRangeAndRefusesTheRest) {
       EXPECT_NE(parsed.error().Text().find("--min-contrast"), std::string::npos);
     }
   }
+  EXPECT_EQ(*ParseContrastMethod("apca", "--method"), ContrastMethod::kApca);
+  EXPECT_FALSE(ParseContrastMethod("APCA-W3", "--method").ok());
 }
 
 TEST(ContrastReportTest, JudgesOnlyTheListedPairsAndListsFailuresWorstFirst) {
   ColourSet set = HostDefaultColours();
-  const ColourPairIndices judged[] = {{15, 7}, {0, 7}, {8, 0}, {14, 2}};
-  const ContrastReport report = JudgeContrast(set, judged, 4.5);
+  const JudgedPair judged[] = {{{15, 7}}, {{0, 7}}, {{8, 0}}, {{14, 2}}};
+  const ContrastReport report = JudgeContrast(set, judged, kWcagRule);
   EXPECT_EQ(report.At(3, 5).pair, (ColourPairIndices{3, 5}));
   EXPECT_FALSE(report.At(3, 5).judged);
   EXPECT_TRUE(report.At(0, 7).judged);
@@ -124,9 +132,40 @@ TEST(ContrastReportTest, JudgesOnlyTheListedPairsAndListsFailuresWorstFirst) {
   EXPECT_NEAR(report.At(0, 15).wcag, 21.0, 1e-9);
   const std::vector<PairContrast> failing = report.Failing();
   ASSERT_EQ(failing.size(), 3u);  // white, yellow and dark grey on their backgrounds
-  for (std::size_t i = 1; i < failing.size(); ++i) EXPECT_LE(failing[i - 1].wcag, failing[i].wcag);
+  for (std::size_t i = 1; i < failing.size(); ++i)
+    EXPECT_GE(failing[i - 1].Shortfall(), failing[i].Shortfall());
   for (const PairContrast &pair : failing) EXPECT_LT(pair.wcag, 4.5);
-  EXPECT_EQ(JudgeContrast(set, EveryPair(), 4.5).Failing().front().wcag, 1.0);
+  EXPECT_EQ(JudgeContrast(set, EveryPair(), kWcagRule).Failing().front().wcag, 1.0);
+}
+
+// Text is held to the text threshold and lines to the other, by either method; a pair listed
+// as both is text.
+TEST(ContrastReportTest, HoldsEachPairToTheThresholdOfItsKind) {
+  ColourSet set = HostDefaultColours();
+  set.colours[7] = *ParseHex("#8c8c8c");  // white on it: 3.3, between the two WCAG thresholds
+  struct Case {
+    std::vector<JudgedPair> judged;
+    ContrastRule rule;
+    double threshold;
+    bool passes;
+  };
+  const Case cases[] = {
+      {{{{15, 7}, PairKind::kText}}, kWcagRule, 4.5, false},
+      {{{{15, 7}, PairKind::kNonText}}, kWcagRule, 3, true},
+      {{{{15, 7}, PairKind::kNonText}, {{15, 7}, PairKind::kText}}, kWcagRule, 4.5, false},
+      {{{{15, 7}, PairKind::kText}}, kApcaRule, 75, false},
+      {{{{15, 7}, PairKind::kNonText}}, kApcaRule, 30, true},
+      {{{{15, 7}, PairKind::kNonText}}, {ContrastMethod::kApca, 90, 70}, 70, false},
+  };
+  for (const Case &c : cases) {
+    const ContrastReport report = JudgeContrast(set, c.judged, c.rule);
+    const PairContrast &pair = report.At(15, 7);
+    EXPECT_EQ(pair.threshold, c.threshold);
+    EXPECT_EQ(pair.passes, c.passes);
+    EXPECT_EQ(pair.measured,
+              c.rule.method == ContrastMethod::kWcag ? pair.wcag : std::fabs(pair.apca));
+    EXPECT_EQ(report.Failing().size(), c.passes ? 0u : 1u);
+  }
 }
 
 // A pair whose ratio is the threshold itself meets it: black on white at 21, and any pair at

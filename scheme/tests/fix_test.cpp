@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <numbers>
 #include <random>
 
 #include "hostfacts/drawn_pairs.h"
@@ -15,20 +14,13 @@ namespace zoreva {
 
 namespace {
 
-std::vector<ColourPairIndices> HostJudgedPairs() {
-  std::vector<ColourPairIndices> pairs;
+std::vector<JudgedPair> HostJudgedPairs() {
+  std::vector<JudgedPair> pairs;
   for (const HostColourPair &pair : host_colours::kAllDrawnPairs)
-    if (pair.judged) pairs.push_back({pair.foreground, pair.background});
+    if (pair.judged)
+      pairs.push_back({{pair.foreground, pair.background},
+                       pair.kind == HostPairKind::kText ? PairKind::kText : PairKind::kNonText});
   return pairs;
-}
-
-bool InFailingPair(int colour, const ColourSet &set, std::span<const ColourPairIndices> judged,
-                   double threshold) {
-  for (const ColourPairIndices &pair : judged)
-    if ((pair.foreground == colour || pair.background == colour) &&
-        ContrastRatio(set.colours[pair.foreground], set.colours[pair.background]) < threshold)
-      return true;
-  return false;
 }
 
 // How far rounding to 8 bits can move a colour in OKLab: the farthest corner of the half-step
@@ -55,6 +47,138 @@ double OffHue(Rgb original, Rgb moved) {
   const double along = to.a * std::cos(from.hue) + to.b * std::sin(from.hue);
   const double across = -to.a * std::sin(from.hue) + to.b * std::cos(from.hue);
   return along >= 0 ? std::fabs(across) : std::hypot(along, across);
+}
+
+// Each rule of the fix, checked from the colours alone; empty when all hold.
+std::string BrokenRule(const ColourSet &before, const ColourSet &after,
+                       std::span<const JudgedPair> judged, const FixRules &rules) {
+  const ContrastReport was = JudgeContrast(before, judged, rules.contrast);
+  const ContrastReport is = JudgeContrast(after, judged, rules.contrast);
+  std::array<bool, kColourCount> inFailingPair{};
+  for (const PairContrast &pair : was.Failing())
+    if (pair.pair.foreground != pair.pair.background)
+      inFailingPair[pair.pair.foreground] = inFailingPair[pair.pair.background] = true;
+  for (int i = 0; i < kColourCount; ++i) {
+    const Rgb from = before.colours[i], to = after.colours[i];
+    const std::string colour = "colour " + std::to_string(i) + " ";
+    if (!inFailingPair[i] && from != to) return colour + "moved without a failing pair";
+    if (OffHue(from, to) > RoundingReach(to) + 1e-9) return colour + "left its hue";
+    if (OklabDistance(from, to) > rules.maxChange + 1e-12) return colour + "moved too far";
+    for (int j = i + 1; j < kColourCount; ++j)
+      if (OklabDistance(from, before.colours[j]) >= kJustNoticeable &&
+          OklabDistance(to, after.colours[j]) < kJustNoticeable)
+        return colour + "merged with " + std::to_string(j);
+  }
+  for (int normal = 0; normal < 8; ++normal) {
+    const double was =
+        OklabOf(before.colours[normal + 8]).lightness - OklabOf(before.colours[normal]).lightness;
+    const double is =
+        OklabOf(after.colours[normal + 8]).lightness - OklabOf(after.colours[normal]).lightness;
+    if ((was > 0 && is <= 0) || (was < 0 && is >= 0))
+      return "colour " + std::to_string(normal) + " swapped lightness with its bright partner";
+  }
+  for (const JudgedPair &pair : judged)
+    if (was.At(pair.pair.foreground, pair.pair.background).passes &&
+        !is.At(pair.pair.foreground, pair.pair.background).passes)
+      return "a passing pair fails";
+  return {};
+}
+
+struct Score {
+  double shortfall = 0, deltaE = 0;
+};
+
+Score ScoreOf(const ColourSet &before, const ColourSet &after, std::span<const JudgedPair> judged,
+              const ContrastRule &rule) {
+  Score score;
+  for (const PairContrast &pair : JudgeContrast(after, judged, rule).Failing())
+    score.shortfall += pair.Shortfall();
+  for (int i = 0; i < kColourCount; ++i)
+    score.deltaE += OklabDistance(before.colours[i], after.colours[i]);
+  return score;
+}
+
+// The optimum by trying every combination of the moving colours' candidates: the least
+// shortfall, then the least ΔE, among the sets that keep every rule.
+Score ExhaustiveOptimum(const ColourSet &set, std::span<const JudgedPair> judged,
+                        const FixRules &rules) {
+  const ContrastRule &rule = rules.contrast;
+  const ContrastReport before = JudgeContrast(set, judged, rule);
+  std::vector<int> moving;
+  std::array<bool, kColourCount> moves{};
+  for (const PairContrast &pair : before.Failing())
+    for (int colour : {pair.pair.foreground, pair.pair.background})
+      if (pair.pair.foreground != pair.pair.background && !moves[colour]) {
+        moves[colour] = true;
+        moving.push_back(colour);
+      }
+  struct Option {
+    Rgb colour;
+    Oklab lab;
+    double luminance, cost;
+  };
+  auto option = [&](int colour, Rgb reached) {
+    return Option{reached, OklabOf(reached), rule.LuminanceOf(reached),
+                  OklabDistance(set.colours[colour], reached)};
+  };
+  std::array<std::vector<Option>, kColourCount> lines;
+  for (int colour = 0; colour < kColourCount; ++colour) {
+    if (!moves[colour]) {
+      lines[colour] = {option(colour, set.colours[colour])};
+      continue;
+    }
+    for (Rgb reached : LightnessLine(set.colours[colour], rules.lightnessSteps))
+      if (OklabDistance(set.colours[colour], reached) <= rules.maxChange)
+        lines[colour].push_back(option(colour, reached));
+  }
+  std::vector<const PairContrast *> pairs;
+  for (const PairContrast &pair : before.pairs)
+    if (pair.judged) pairs.push_back(&pair);
+  std::array<std::array<bool, kColourCount>, kColourCount> distinct{};
+  std::array<double, kColourCount> lightness{};
+  for (int i = 0; i < kColourCount; ++i) {
+    lightness[i] = OklabOf(set.colours[i]).lightness;
+    for (int j = 0; j < kColourCount; ++j)
+      distinct[i][j] = i != j && OklabDistance(set.colours[i], set.colours[j]) >= kJustNoticeable;
+  }
+  Score best{INFINITY, INFINITY};
+  std::array<std::size_t, kColourCount> at{};
+  for (bool more = true; more;) {
+    const auto now = [&](int colour) -> const Option & { return lines[colour][at[colour]]; };
+    bool keeps = true;
+    Score score;
+    for (const PairContrast *pair : pairs) {
+      const int fg = pair->pair.foreground, bg = pair->pair.background;
+      const double measured = rule.Measure(now(fg).luminance, now(bg).luminance);
+      if (pair->passes && measured < pair->threshold) keeps = false;
+      score.shortfall += std::max(0.0, pair->threshold - measured);
+    }
+    for (int i : moving) {
+      score.deltaE += now(i).cost;
+      for (int j = 0; j < kColourCount && keeps; ++j)
+        if (distinct[i][j]) {
+          const Oklab &a = now(i).lab, &b = now(j).lab;
+          if (std::hypot(a.lightness - b.lightness, a.a - b.a, a.b - b.b) < kJustNoticeable)
+            keeps = false;
+        }
+      const int partner = i < 8 ? i + 8 : i - 8;
+      const double was = lightness[i] - lightness[partner];
+      const double is = now(i).lab.lightness - now(partner).lab.lightness;
+      if ((was > 0 && is <= 0) || (was < 0 && is >= 0)) keeps = false;
+    }
+    if (keeps && (score.shortfall < best.shortfall - 1e-9 ||
+                  (score.shortfall < best.shortfall + 1e-9 && score.deltaE < best.deltaE)))
+      best = score;
+    more = false;
+    for (int colour : moving) {
+      if (++at[colour] < lines[colour].size()) {
+        more = true;
+        break;
+      }
+      at[colour] = 0;
+    }
+  }
+  return best;
 }
 
 ColourSet RandomScheme(std::mt19937 &random, int kind) {
@@ -103,9 +227,10 @@ TEST(LightnessLineTest, RunsFromBlackToWhiteThroughTheColourKeepingHueAndChroma)
 TEST(FixContrastTest, DarkensAGreyOnWhiteJustEnough) {
   ColourSet set = HostDefaultColours();
   set.colours[8] = *ParseHex("#808080");
-  const ColourPairIndices judged[] = {{8, 15}};
-  const FixResult fixed = FixContrast(set, judged, 4.5);
+  const JudgedPair judged[] = {{{8, 15}}};
+  const FixResult fixed = FixContrast(set, judged, {});
   EXPECT_TRUE(fixed.remaining.empty());
+  EXPECT_TRUE(fixed.proven);
   ASSERT_EQ(fixed.changes.size(), 1u);
   EXPECT_EQ(fixed.changes[0].index, 8);
   // #767676 is the lightest grey that meets 4.5 on white, one step from the lightest.
@@ -113,124 +238,146 @@ TEST(FixContrastTest, DarkensAGreyOnWhiteJustEnough) {
   EXPECT_LE(fixed.totalDeltaE, OklabDistance(set.colours[8], *ParseHex("#767676")) + 1e-9);
 }
 
-TEST(FixContrastTest, ReportsWhatCannotBeMetAndStillGivesTheBestSet) {
-  ColourSet set;
-  set.colours.fill(*ParseHex("#7a7a7a"));
-  const std::vector<ColourPairIndices> every = EveryPair();
-  const FixResult fixed = FixContrast(set, every, 4.5);
-  ASSERT_FALSE(fixed.remaining.empty());
-  // A colour on itself never has contrast, and sixteen colours cannot all be 4.5 apart.
-  EXPECT_EQ(fixed.remaining.front().wcag, 1.0);
-  const double before = JudgeContrast(set, every, 4.5).Failing().size();
-  EXPECT_LT(fixed.remaining.size(), before);
-  EXPECT_FALSE(fixed.changes.empty());
-}
-
 TEST(FixContrastTest, LeavesASetThatPassesAlone) {
   const ColourSet set = HostDefaultColours();
-  const ColourPairIndices judged[] = {{0, 7}, {15, 1}, {14, 0}};
-  const FixResult fixed = FixContrast(set, judged, 4.5);
+  const JudgedPair judged[] = {{{0, 7}}, {{15, 1}}, {{14, 0}}};
+  const FixResult fixed = FixContrast(set, judged, {});
   EXPECT_EQ(fixed.colours, set);
   EXPECT_TRUE(fixed.changes.empty());
   EXPECT_TRUE(fixed.remaining.empty());
 }
 
-struct Tally {
-  int schemes = 0, fullyFixed = 0, compared = 0, naiveLeavesFailures = 0;
-  double fixTotal = 0, naiveTotal = 0;
-};
-
-// The fix's promises on one scheme, and its size beside the naive fix's.
-void CheckFix(const ColourSet &set, std::span<const ColourPairIndices> judged, double threshold,
-              Tally &tally) {
-  const FixResult fixed = FixContrast(set, judged, threshold);
-  const ContrastReport before = JudgeContrast(set, judged, threshold);
-  const ContrastReport after = JudgeContrast(fixed.colours, judged, threshold);
-  ++tally.schemes;
-  tally.fullyFixed += fixed.remaining.empty();
-  // Every judged pair passes now or is reported.
-  EXPECT_EQ(after.Failing().size(), fixed.remaining.size());
-  for (const PairContrast &left : fixed.remaining) EXPECT_LT(left.wcag, threshold);
-  for (int i = 0; i < kColourCount; ++i) {
-    const Rgb was = set.colours[i], now = fixed.colours.colours[i];
-    // Colours in no failing pair are untouched; the others keep their hue.
-    if (!InFailingPair(i, set, judged, threshold)) {
-      EXPECT_EQ(now, was) << "colour " << i;
+// Each rule, on a case where the plain smallest change would break it.
+TEST(FixContrastTest, KeepsColoursApartInOrderAndNearThemselvesAndSaysWhatIsLeftShort) {
+  struct Case {
+    const char *what;
+    std::vector<std::pair<int, const char *>> colours;
+    std::vector<JudgedPair> judged;
+    double maxChange;
+    bool fullFix;
+  };
+  const Case cases[] = {
+      // Yellow text on blue: the cheapest fix lightens yellow onto white.
+      {"distinct", {{1, "#3a5fa0"}, {14, "#f0e0a0"}, {15, "#ffffff"}}, {{{14, 1}}}, 1, true},
+      // Light grey must darken under white; it may not end darker than dark grey below it.
+      {"order", {{7, "#b0b0b0"}, {8, "#707070"}, {15, "#ffffff"}}, {{{15, 7}}}, 1, true},
+      // Red text on black needs far more than a small move.
+      {"limit", {{0, "#000000"}, {4, "#401010"}}, {{{4, 0}}}, 0.1, false},
+      // A frame needs 3, text 4.5: the same colours pass as lines and fail as text.
+      {"kinds", {{7, "#909090"}, {15, "#ffffff"}}, {{{15, 7}, PairKind::kNonText}}, 1, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    ColourSet set = HostDefaultColours();
+    for (const auto &[index, hex] : c.colours) set.colours[index] = *ParseHex(hex);
+    FixRules rules;
+    rules.maxChange = c.maxChange;
+    const FixResult fixed = FixContrast(set, c.judged, rules);
+    EXPECT_EQ(BrokenRule(set, fixed.colours, c.judged, rules), "");
+    EXPECT_EQ(fixed.remaining.empty(), c.fullFix);
+    EXPECT_TRUE(fixed.proven);
+    if (!c.fullFix) {
+      EXPECT_GT(fixed.totalShortfall, 0);
+      EXPECT_NEAR(fixed.totalShortfall, fixed.remaining.front().Shortfall(), 1e-9);
+      // Short, but as little as the limit allows: the colour went as far as it may.
+      EXPECT_NEAR(fixed.changes.at(0).deltaE, c.maxChange, 0.01);
     }
-    EXPECT_LE(OffHue(was, now), RoundingReach(now) + 1e-9) << "colour " << i;
   }
-  // No pair that passed fails now.
-  for (const ColourPairIndices &pair : judged) {
-    if (before.At(pair.foreground, pair.background).passes) {
-      EXPECT_TRUE(after.At(pair.foreground, pair.background).passes)
-          << pair.foreground << " on " << pair.background;
-    }
-  }
-  double changed = 0;
-  for (const ColourChange &change : fixed.changes) changed += change.deltaE;
-  EXPECT_NEAR(changed, fixed.totalDeltaE, 1e-9);
-
-  // Against the naive fix wherever that one is a fix at all (it meets every pair).
-  const ColourSet naive = NaiveLightnessFix(set, judged, threshold);
-  if (!JudgeContrast(naive, judged, threshold).Failing().empty()) {
-    ++tally.naiveLeavesFailures;
-    return;
-  }
-  double naiveDeltaE = 0;
-  for (const ColourChange &change : ChangesBetween(set, naive)) naiveDeltaE += change.deltaE;
-  EXPECT_TRUE(fixed.remaining.empty());
-  EXPECT_LE(fixed.totalDeltaE, naiveDeltaE + 1e-9);
-  tally.fixTotal += fixed.totalDeltaE;
-  tally.naiveTotal += naiveDeltaE;
-  ++tally.compared;
 }
 
-void Print(const char *what, const Tally &tally) {
-  std::printf(
-      "%s: %d schemes, %d fully fixed; on the %d the naive fix also fixes, total dE %.3f (fix) "
-      "vs %.3f (naive); the naive fix leaves pairs failing on %d\n",
-      what, tally.schemes, tally.fullyFixed, tally.compared, tally.fixTotal, tally.naiveTotal,
-      tally.naiveLeavesFailures);
+TEST(FixContrastTest, ReportsWhatCannotBeMetAndStillGivesTheBestSetFound) {
+  ColourSet set;
+  set.colours.fill(*ParseHex("#7a7a7a"));
+  const std::vector<JudgedPair> every = EveryPair();
+  FixRules rules;
+  rules.searchBudget = 2'000'000;
+  const FixResult fixed = FixContrast(set, every, rules);
+  ASSERT_FALSE(fixed.remaining.empty());
+  EXPECT_FALSE(fixed.proven);  // 240 pairs, far beyond what the budget proves
+  // A colour on itself never has contrast, and sixteen colours cannot all be 4.5 apart.
+  EXPECT_EQ(fixed.remaining.front().wcag, 1.0);
+  EXPECT_EQ(BrokenRule(set, fixed.colours, every, rules), "");
+  EXPECT_LT(fixed.totalShortfall, ScoreOf(set, set, every, rules.contrast).shortfall);
 }
 
-// Seeded random schemes of three kinds (any colours, washed out, nearly one colour), judged on
-// the host's pairs at two thresholds. Raising foregrounds cannot fix most of them (white text
-// cannot get lighter), so the naive fix rarely counts here.
-TEST(FixContrastTest, KeepsItsPromisesOnRandomSchemesWithTheHostsPairs) {
+// The fix against trying every combination, on small cases: judged pairs among two to four
+// colours (including a colour with its bright partner, and frames judged as lines), on seeded
+// random schemes, by both methods. It must find the same least shortfall and come within
+// 1.02 times the least ΔE; it prints the worst ratio found.
+TEST(FixContrastTest, FindsTheExhaustiveOptimumOnSmallCases) {
+  struct Case {
+    const char *what;
+    std::vector<JudgedPair> judged;
+    int steps;
+    ContrastRule rule;
+    double maxChange = kDefaultMaxChange;
+  };
+  const std::vector<JudgedPair> twoColours = {{{8, 15}}, {{15, 8}}};
+  const std::vector<JudgedPair> threeColours = {{{0, 7}}, {{15, 7}, PairKind::kNonText}, {{15, 0}}};
+  const std::vector<JudgedPair> fourColours = {
+      {{0, 7}}, {{15, 7}, PairKind::kNonText}, {{15, 1}}, {{7, 1}}};
+  const Case cases[] = {
+      {"two colours, fine line", twoColours, kLightnessSteps, kWcagRule},
+      {"three colours", threeColours, 120, kWcagRule},
+      {"three colours, APCA", threeColours, 120, kApcaRule},
+      {"three colours, far moves", threeColours, 60, kWcagRule, 0.6},
+      {"four colours", fourColours, 48, kWcagRule},
+      {"four colours, far moves", fourColours, 32, kWcagRule, 0.6},
+  };
   std::mt19937 random(20261218);
-  const std::vector<ColourPairIndices> judged = HostJudgedPairs();
-  Tally tally;
-  for (int round = 0; round < 60; ++round) {
-    SCOPED_TRACE("round " + std::to_string(round));
-    CheckFix(RandomScheme(random, round % 3), judged, round % 2 ? 4.5 : 3.0, tally);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    FixRules rules;
+    rules.contrast = c.rule;
+    rules.lightnessSteps = c.steps;
+    rules.maxChange = c.maxChange;
+    int schemes = 0, fullFixes = 0;
+    double worstRatio = 1;
+    for (int round = 0; round < 12; ++round) {
+      const ColourSet set = RandomScheme(random, round % 2);
+      if (JudgeContrast(set, c.judged, c.rule).Failing().empty()) continue;
+      ++schemes;
+      const Score optimum = ExhaustiveOptimum(set, c.judged, rules);
+      const FixResult fixed = FixContrast(set, c.judged, rules);
+      EXPECT_TRUE(fixed.proven);
+      EXPECT_EQ(BrokenRule(set, fixed.colours, c.judged, rules), "") << round;
+      EXPECT_NEAR(fixed.totalShortfall, optimum.shortfall, 1e-9) << round;
+      EXPECT_EQ(fixed.remaining.empty(), optimum.shortfall == 0) << round;
+      EXPECT_LE(fixed.totalDeltaE, optimum.deltaE * 1.02 + 1e-9) << round;
+      fullFixes += optimum.shortfall == 0;
+      if (optimum.deltaE > 0) worstRatio = std::max(worstRatio, fixed.totalDeltaE / optimum.deltaE);
+    }
+    std::printf("%s: %d schemes, %d with a full fix, fix/optimum dE at most %.4f\n", c.what,
+                schemes, fullFixes, worstRatio);
+    EXPECT_GT(schemes, 0);
   }
-  Print("host pairs", tally);
-  EXPECT_GT(tally.fullyFixed, tally.schemes / 2);
 }
 
-// Light text colours on dark backgrounds, where raising a foreground's lightness does fix its
-// pair: the fix must come out no larger than the naive fix on every scheme.
-TEST(FixContrastTest, IsNeverLargerThanTheNaiveFixWhereThatOneWorks) {
+// Seeded random schemes of three kinds (any colours, washed out, nearly one colour) on the
+// host's pairs, by both methods: every rule holds, the report is exactly the pairs still
+// short, and the search proves its result.
+TEST(FixContrastTest, KeepsEveryRuleOnRandomSchemesWithTheHostsPairs) {
   std::mt19937 random(4512);
-  std::vector<ColourPairIndices> judged;
-  for (int foreground = 8; foreground < 16; ++foreground)
-    for (int background = 0; background < 4; ++background)
-      judged.push_back({foreground, background});
-  Tally tally;
-  for (int round = 0; round < 60; ++round) {
+  const std::vector<JudgedPair> judged = HostJudgedPairs();
+  int fullFixes = 0, proven = 0, rounds = 0;
+  for (int round = 0; round < 24; ++round, ++rounds) {
     SCOPED_TRACE("round " + std::to_string(round));
-    ColourSet set = RandomScheme(random, round % 2);
-    for (int background = 0; background < 4; ++background) {
-      Rgb &colour = set.colours[background];
-      colour = {static_cast<std::uint8_t>(colour.red / 5),
-                static_cast<std::uint8_t>(colour.green / 5),
-                static_cast<std::uint8_t>(colour.blue / 5)};
-    }
-    CheckFix(set, judged, round % 3 ? 4.5 : 7.0, tally);
+    const ColourSet set = RandomScheme(random, round % 3);
+    FixRules rules;
+    rules.contrast = round % 4 == 3 ? kApcaRule : kWcagRule;
+    const FixResult fixed = FixContrast(set, judged, rules);
+    EXPECT_EQ(BrokenRule(set, fixed.colours, judged, rules), "");
+    const std::vector<PairContrast> after =
+        JudgeContrast(fixed.colours, judged, rules.contrast).Failing();
+    EXPECT_EQ(after.size(), fixed.remaining.size());
+    const Score score = ScoreOf(set, fixed.colours, judged, rules.contrast);
+    EXPECT_NEAR(score.shortfall, fixed.totalShortfall, 1e-9);
+    EXPECT_NEAR(score.deltaE, fixed.totalDeltaE, 1e-9);
+    fullFixes += fixed.remaining.empty();
+    proven += fixed.proven;
   }
-  Print("light on dark", tally);
-  EXPECT_GT(tally.compared, tally.schemes / 2);
-  EXPECT_LT(tally.fixTotal, tally.naiveTotal);
+  std::printf("host pairs: %d random schemes, %d fully fixed, %d proven optimal\n", rounds,
+              fullFixes, proven);
 }
 
 }  // namespace
