@@ -172,11 +172,14 @@ TEST(ContrastReportTest, HoldsEachPairToTheThresholdOfItsKind) {
 // its own ratio.
 TEST(ContrastReportTest, APairExactlyAtTheThresholdPasses) {
   const ColourSet set = HostDefaultColours();
-  const ColourPairIndices judged[] = {{0, 15}, {8, 7}};
-  EXPECT_TRUE(JudgeContrast(set, judged, 21.0).At(0, 15).passes);
+  const JudgedPair judged[] = {{{0, 15}}, {{8, 7}}};
+  const auto at = [](double threshold) {
+    return ContrastRule{ContrastMethod::kWcag, threshold, threshold};
+  };
+  EXPECT_TRUE(JudgeContrast(set, judged, at(21.0)).At(0, 15).passes);
   const double ratio = ContrastRatio(set.colours[8], set.colours[7]);
-  EXPECT_TRUE(JudgeContrast(set, judged, ratio).At(8, 7).passes);
-  EXPECT_FALSE(JudgeContrast(set, judged, std::nextafter(ratio, 22.0)).At(8, 7).passes);
+  EXPECT_TRUE(JudgeContrast(set, judged, at(ratio)).At(8, 7).passes);
+  EXPECT_FALSE(JudgeContrast(set, judged, at(std::nextafter(ratio, 22.0))).At(8, 7).passes);
 }
 
 }  // namespace
