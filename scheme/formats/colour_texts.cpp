@@ -90,4 +90,11 @@ std::optional<Rgb> ParseGtkColour(std::string_view text) {
   return FromParts(*parts);
 }
 
+Error NotAGtkColour(const std::string &source, int line, std::string_view key,
+                    std::string_view value) {
+  return Error{source, line,
+               std::string(key) + ": \"" + std::string(value) +
+                   "\" is not a colour (#rrggbb, #rrrrggggbbbb or rgb(r,g,b))"};
+}
+
 }  // namespace zoreva

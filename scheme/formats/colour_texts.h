@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/result.h"
 #include "scheme/colour.h"
 
 namespace zoreva {
@@ -19,5 +20,8 @@ std::string ToDecimalTriple(Rgb colour);
 // "#rgb", "#rrggbb", "#rrrgggbbb", "#rrrrggggbbbb", "rgb(r,g,b)" or "rgba(r,g,b,a)" with
 // components 0..255 (the alpha 0..1 plays no part in a palette).
 std::optional<Rgb> ParseGtkColour(std::string_view text);
+// The refusal of a value that ParseGtkColour does not take: `key: "value" is not a colour ...`.
+Error NotAGtkColour(const std::string &source, int line, std::string_view key,
+                    std::string_view value);
 
 }  // namespace zoreva

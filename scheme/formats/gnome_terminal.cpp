@@ -175,13 +175,6 @@ Result<const Profile *> ChooseProfile(const std::vector<Profile> &profiles,
   return withPalette.front();
 }
 
-Error NotAColour(const std::string &source, int line, std::string_view key,
-                 std::string_view value) {
-  return Error{source, line,
-               std::string(key) + ": \"" + std::string(value) +
-                   "\" is not a colour (#rrggbb, #rrrrggggbbbb or rgb(r,g,b))"};
-}
-
 Result<Scheme> ReadGnomeTerminal(std::string_view bytes, const ReadRequest &request) {
   const Result<std::vector<IniEntry>> entries = ReadIniEntries(bytes, request.source);
   if (!entries) return entries.error();
@@ -200,7 +193,7 @@ Result<Scheme> ReadGnomeTerminal(std::string_view bytes, const ReadRequest &requ
       const std::optional<std::string> text = WholeString(entry->value);
       const std::optional<Rgb> colour = text ? ParseGtkColour(*text) : std::nullopt;
       if (!colour)
-        return NotAColour(request.source, entry->line, entry->key, text ? *text : entry->value);
+        return NotAGtkColour(request.source, entry->line, entry->key, text ? *text : entry->value);
       scheme.roles.*role.role = colour;
     }
     if (entry->key != "palette") continue;
@@ -214,8 +207,8 @@ Result<Scheme> ReadGnomeTerminal(std::string_view bytes, const ReadRequest &requ
     for (int index = 0; index < kColourCount; ++index) {
       const std::optional<Rgb> colour = ParseGtkColour((*palette)[index]);
       if (!colour)
-        return NotAColour(request.source, entry->line, "palette[" + std::to_string(index) + "]",
-                          (*palette)[index]);
+        return NotAGtkColour(request.source, entry->line, "palette[" + std::to_string(index) + "]",
+                             (*palette)[index]);
       if (Status added = colours.Add(index, *colour, entry->line); !added) return added.error();
     }
   }

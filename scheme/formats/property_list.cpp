@@ -195,9 +195,9 @@ class XmlReader {
     return text;
   }
 
+  // A key given twice takes the later value, as the platform's own reader does.
   Result<PlistValue> Dict(const pugi::xml_node &dict, int depth, PlistValue value) {
     value.kind = PlistValue::Kind::kDict;
-    std::vector<int> keyLines;
     for (pugi::xml_node key = dict.first_child(); key; key = key.next_sibling()) {
       if (key.type() != pugi::node_element || std::strcmp(key.name(), "key") != 0)
         return At(key, (key.type() == pugi::node_element ? "<" + std::string(key.name()) + ">"
@@ -206,15 +206,15 @@ class XmlReader {
       const pugi::xml_node item = key.next_sibling();
       if (!item || std::strcmp(item.name(), "key") == 0)
         return At(key, "<key>" + std::string(key.text().get()) + "</key> has no value");
-      const std::string name = key.text().get();
-      for (std::size_t i = 0; i < value.entries.size(); ++i)
-        if (value.entries[i].key == name)
-          return At(key, "\"" + name + "\" is set twice (first on line " +
-                             std::to_string(keyLines[i]) + ")");
+      std::string name = key.text().get();
       Result<PlistValue> element = Value(item, depth + 1);
       if (!element) return element.error();
-      value.entries.emplace_back(name, std::move(*element));
-      keyLines.push_back(LineOf(key));
+      const auto earlier = std::find_if(value.entries.begin(), value.entries.end(),
+                                        [&](const PlistEntry &entry) { return entry.key == name; });
+      if (earlier != value.entries.end())
+        earlier->value = std::move(*element);
+      else
+        value.entries.emplace_back(std::move(name), std::move(*element));
       key = item;
     }
     // A keyed archive's reference to another of its objects, as the XML form writes it.

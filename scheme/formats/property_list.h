@@ -23,7 +23,7 @@ struct PlistValue {
   double real = 0;                  // also a date's seconds
   std::string bytes;                // a string's UTF-8 or a data's bytes
   std::vector<PlistValue> items;    // an array's
-  std::vector<PlistEntry> entries;  // a dict's, each key once
+  std::vector<PlistEntry> entries;  // a dict's, each key once, in the order first given
   int line = 0;                     // where an XML value starts; 0 in a binary list
 
   const PlistValue *Find(std::string_view key) const;
@@ -37,8 +37,9 @@ struct PlistEntry {
 // "<dict>", "<data>", "a UID" ...: a value's kind as messages name it.
 std::string_view KindName(PlistValue::Kind kind);
 
-// The value of a <plist> element's XML text, or an error naming the line. Keys given twice in
-// a <dict> are refused; a <dict> whose one key is "CF$UID" is the UID of a keyed archive.
+// The value of a <plist> element's XML text, or an error naming the line. A key given twice in
+// a <dict> takes the later value; a <dict> whose one key is "CF$UID" is the UID of a keyed
+// archive.
 Result<PlistValue> ReadXmlPlist(std::string_view bytes, const std::string &source);
 
 // A binary property list; the error's line is 0 and its message says what is wrong.

@@ -161,13 +161,6 @@ Result<const Profile *> ChooseProfile(const std::vector<Profile> &profiles,
   return withPalette.front();
 }
 
-Error NotAColour(const std::string &source, int line, std::string_view key,
-                 std::string_view value) {
-  return Error{source, line,
-               std::string(key) + ": \"" + std::string(value) +
-                   "\" is not a colour (#rrggbb, #rrrrggggbbbb or rgb(r,g,b))"};
-}
-
 Result<Scheme> ReadTerminator(std::string_view bytes, const ReadRequest &request) {
   const Result<std::vector<Profile>> profiles = ReadProfiles(bytes, request.source);
   if (!profiles) return profiles.error();
@@ -181,7 +174,7 @@ Result<Scheme> ReadTerminator(std::string_view bytes, const ReadRequest &request
     for (const Setting &setting : profile.settings)
       if (setting.key == role.key) {
         const std::optional<Rgb> colour = ParseGtkColour(setting.value);
-        if (!colour) return NotAColour(request.source, setting.line, setting.key, setting.value);
+        if (!colour) return NotAGtkColour(request.source, setting.line, setting.key, setting.value);
         scheme.roles.*role.role = colour;
       }
   const Setting &palette = *Palette(profile);
@@ -194,8 +187,8 @@ Result<Scheme> ReadTerminator(std::string_view bytes, const ReadRequest &request
     if (count < kColourCount) {
       const std::optional<Rgb> colour = ParseGtkColour(text);
       if (!colour)
-        return NotAColour(request.source, palette.line,
-                          "palette colour " + std::to_string(count + 1), text);
+        return NotAGtkColour(request.source, palette.line,
+                             "palette colour " + std::to_string(count + 1), text);
       ansi[count] = *colour;
     }
     ++count;

@@ -39,13 +39,6 @@ bool LooksLikeXfce4Terminal(std::string_view bytes) {
   return false;
 }
 
-Error NotAColour(const std::string &source, int line, std::string_view key,
-                 std::string_view value) {
-  return Error{source, line,
-               std::string(key) + ": \"" + std::string(value) +
-                   "\" is not a colour (#rrggbb, #rrrrggggbbbb or rgb(r,g,b))"};
-}
-
 Result<Scheme> ReadXfce4Terminal(std::string_view bytes, const ReadRequest &request) {
   const Result<std::vector<IniEntry>> entries = ReadIniEntries(bytes, request.source);
   if (!entries) return entries.error();
@@ -61,7 +54,7 @@ Result<Scheme> ReadXfce4Terminal(std::string_view bytes, const ReadRequest &requ
     for (const RoleKey &role : kRoleKeys)
       if (entry.key == role.key) {
         const std::optional<Rgb> colour = ParseGtkColour(entry.value);
-        if (!colour) return NotAColour(request.source, entry.line, entry.key, entry.value);
+        if (!colour) return NotAGtkColour(request.source, entry.line, entry.key, entry.value);
         scheme.roles.*role.role = colour;
       }
     if (entry.key != "ColorPalette") continue;
@@ -76,8 +69,8 @@ Result<Scheme> ReadXfce4Terminal(std::string_view bytes, const ReadRequest &requ
         return Error{request.source, entry.line, "ColorPalette holds more than 16 colours"};
       const std::optional<Rgb> colour = ParseGtkColour(text);
       if (!colour)
-        return NotAColour(request.source, entry.line,
-                          "ColorPalette entry " + std::to_string(index + 1), text);
+        return NotAGtkColour(request.source, entry.line,
+                             "ColorPalette entry " + std::to_string(index + 1), text);
       if (Status added = colours.Add(index, *colour, entry.line); !added) return added.error();
       ++index;
       if (end == std::string_view::npos) break;

@@ -77,6 +77,25 @@ TEST(TerminalAppFormatTest, WrittenSettingsReadBackWithRoleColoursAndName) {
   }
 }
 
+// A key given twice in the settings takes the later value, as the platform reads it; an
+// unreadable earlier value does not matter.
+TEST(TerminalAppFormatTest, AColourGivenTwiceTakesTheLaterOne) {
+  Scheme scheme;
+  scheme.set = ReferenceScheme();
+  std::string text = Format().write(scheme);
+  const std::string later = FindSchemeFormat("terminal-app")->write(Scheme{"", {}, {}});
+  const std::size_t black = text.find("<key>ANSIBlackColor</key>");
+  text.insert(black, "<key>ANSIRedColor</key>\n<string>not a colour</string>\n");
+  const std::size_t end = text.rfind("</dict>");
+  const std::size_t red = later.find("<key>ANSIRedColor</key>");
+  text.insert(end, later.substr(red, later.find("</data>", red) + 7 - red) + "\n");
+  const Result<Scheme> read = Read(text);
+  ASSERT_TRUE(read.ok()) << read.error().Text();
+  std::array<Rgb, kColourCount> expected = ToAnsiOrder(ReferenceScheme());
+  expected[1] = {0, 0, 0};
+  EXPECT_EQ(ToAnsiOrder(read->set), expected);
+}
+
 // A binary property list from its objects' bytes, object 0 at the top, one-byte references.
 std::string BinaryPlist(const std::vector<std::string> &objects) {
   std::string bytes = "bplist00", table;
@@ -200,21 +219,12 @@ TEST(TerminalAppFormatTest, MalformedSettingsFilesAreRefusedWithTheirLine) {
   std::string missing = written;
   const std::size_t key = missing.find("<key>ANSIBrightYellowColor</key>");
   missing.erase(key, missing.find("</data>", key) + 7 - key);
-  std::string twice = written;
-  const std::size_t black = twice.find("<key>ANSIBlackColor</key>");
-  twice.insert(black, "<key>ANSIRedColor</key>\n<string>x</string>\n");
-  const auto lineOf = [&](std::size_t at) {
-    return 1 + static_cast<int>(std::count(twice.begin(), twice.begin() + at, '\n'));
-  };
-  const int firstRed = lineOf(black), secondRed = lineOf(twice.rfind("<key>ANSIRedColor</key>"));
   const struct {
     std::string bytes;
     int line;
     std::string message;
   } cases[] = {
       {missing, 0, "1 of the 16 colours is missing: ANSIBrightYellowColor (bright yellow)"},
-      {twice, secondRed,
-       "\"ANSIRedColor\" is set twice (first on line " + std::to_string(firstRed) + ")"},
       {"<plist><array/></plist>", 1, "a settings file's <plist> holds one <dict>"},
       {"<plist><dict><key>x</key></dict></plist>", 1, "<key>x</key> has no value"},
       {"<plist>\n<dict><key>x</key><integer>1.5</integer></dict></plist>", 2,
