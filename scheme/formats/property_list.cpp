@@ -379,7 +379,7 @@ class BinaryReader {
         if (marker >> 4 != 0xD) {
           value.kind = PlistValue::Kind::kArray;
           value.items.reserve(
-              std::min<std::uint64_t>(*length, 64));  // no more for a claimed length
+              std::min<std::uint64_t>(*length, 64));  // a length the file claims reserves little
           for (std::uint64_t i = 0; i < *length; ++i) {
             Result<PlistValue> item = Object(reference(i), depth + 1);
             if (!item) return item.error();
