@@ -163,7 +163,8 @@ Result<GalleryContent> Gather(const GalleryOptions &options, Console &console) {
   const ContrastRule rule{ContrastMethod::kWcag, *threshold,
                           std::min(*threshold, kWcagRule.nonText)};
   GalleryContent content;
-  content.threshold = *threshold;
+  content.threshold = rule.text;
+  content.lineThreshold = rule.nonText;
   const std::vector<JudgedPair> judged = JudgedPairs(false);
   const std::vector<Candidate> candidates = Candidates(options.paths);
   Progress progress(console, candidates.size());

@@ -74,7 +74,8 @@ Json LookData(const GalleryLook &look, const std::vector<JudgedPair> &judged,
     const auto worst = std::find_if(judged.begin(), judged.end(), [&](const JudgedPair &listed) {
       return listed.pair == failing.front().pair;
     });
-    data["worst"] = {worst - judged.begin(), Rounded(failing.front().wcag, 0.01)};
+    data["worst"] = {worst - judged.begin(), Rounded(failing.front().wcag, 0.01),
+                     Rounded(failing.front().Shortfall(), 0.01)};
   }
   return data;
 }
@@ -130,6 +131,7 @@ std::string GalleryPage(const GalleryContent &content) {
   for (const GalleryProblem &problem : content.problems)
     unread.push_back({{"file", problem.file}, {"message", problem.message}});
   const Json data = {{"threshold", content.threshold},
+                     {"lineThreshold", content.lineThreshold},
                      {"names", names},
                      {"pairs", pairs},
                      {"screens", screens},

@@ -33,8 +33,9 @@ struct GalleryProblem {
 struct GalleryContent {
   std::vector<GalleryScheme> schemes;
   std::vector<GalleryProblem> problems;
-  int filesWithoutSchemes = 0;  // in the folders walked: files of no scheme format
-  double threshold = kDefaultMinimumContrast;
+  int filesWithoutSchemes = 0;                 // in the folders walked: files of no scheme format
+  double threshold = kDefaultMinimumContrast;  // for text
+  double lineThreshold = kWcagRule.nonText;    // for frames and other lines
 };
 
 std::string GalleryPage(const GalleryContent &content);

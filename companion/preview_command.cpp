@@ -1,7 +1,7 @@
 // preview SCHEME | preview --settings FILE [--min-contrast R] [--svg FILE]: the host's own
 // screens (the main screen, the palette editor with a colour selected, a message box, the
 // notice) in the scheme's colours, painted by the host emulator's own drawing code, each
-// with the judged pairs below the threshold that it shows and where the host uses them.
+// with the judged pairs below its threshold that it shows and where the host uses them.
 #include <cstdio>
 #include <memory>
 #include <pugixml.hpp>
@@ -54,7 +54,8 @@ std::string Verdict(const ContrastReport &report) {
   int judged = 0;
   for (const PairContrast &pair : report.pairs) judged += pair.judged;
   std::ostringstream text;
-  text << failing << " of " << judged << " judged pairs below " << report.rule.text;
+  text << failing << " of " << judged << " judged pairs below their thresholds (text "
+       << report.rule.text << ", lines " << report.rule.nonText << ")";
   return text.str();
 }
 
@@ -71,7 +72,8 @@ std::string PreviewAsText(const Preview &preview, bool colour) {
         text += "  below here: " + PairLine(pair) + "\n";
     }
     const std::vector<PairContrast> failing = look.report.Failing();
-    if (!failing.empty()) text += "\nEvery judged pair below the threshold, worst first:\n";
+    if (!failing.empty())
+      text += "\nEvery judged pair below its threshold, the farthest short first:\n";
     for (const PairContrast &pair : failing) text += "  " + PairLine(pair) + "\n";
   }
   return text;
@@ -121,8 +123,8 @@ std::string PreviewAsSvg(const Preview &preview) {
     int line = top + kLine;
     const std::vector<PairContrast> failing = look.report.Failing();
     text(kListLeft, line, 14,
-         failing.empty() ? "Every judged pair meets the threshold."
-                         : "Judged pairs below the threshold, worst first:");
+         failing.empty() ? "Every judged pair meets its threshold."
+                         : "Judged pairs below their thresholds, the farthest short first:");
     for (const PairContrast &pair : failing) {
       char ratio[48];
       std::snprintf(ratio, sizeof ratio, ": %.2f (Lc %.1f), ", pair.wcag, pair.apca);

@@ -69,7 +69,7 @@ int NoCommand(Console &console, const std::string &first) {
                                    : "; did you mean " + nearest + "?")},
         kProgram);
   }
-  std::vector<std::string> names;
+  std::vector<std::string> names = {"--help", "--version"};  // "help": "did you mean --help?"
   for (const Command *command : Commands()) names.emplace_back(command->name);
   const std::string nearest = NearestName(first, names);
   return UsageError(console,

@@ -101,7 +101,7 @@ Result<bool> WriteColours(const SettingsTarget &target, std::span<const ColourWr
   if (Status allowed = CheckSettingsTarget(target); !allowed) return allowed.error();
   const std::filesystem::path path = PathFromUtf8(target.file);
   HistoryEntry entry{HistoryTimeNow(), note.command, note.scheme, {}};
-  if (!note.scheme.empty()) {
+  if (!note.scheme.empty() && note.scheme != "-") {  // "-": standard input, kept as it is
     std::error_code error;
     const std::filesystem::path absolute =
         std::filesystem::absolute(PathFromUtf8(note.scheme), error);

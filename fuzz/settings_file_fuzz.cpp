@@ -1,7 +1,7 @@
 // The settings file reader and writer: the input's first byte picks a section and key (in
 // some case), the second a value, the rest is the file. After parsing, one edit and parsing
 // again, the edit must read back, every byte outside it must be kept, and the other keys
-// must read as before.
+// must read as before; a key the edit added and then removed leaves the file as it was.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -88,7 +88,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   } else {
     // One insertion that holds the new line (and the new header when the section is new).
     REQUIRE(changed);
-    REQUIRE(OneEdit(before, after, std::nullopt, key + "=" + value));
+    const std::optional<std::string> added =
+        OneEdit(before, after, std::nullopt, key + "=" + value);
+    REQUIRE(added);
+    // Taking the added key out again leaves it missing and, where no header was added with
+    // it, gives back the bytes from before (but a CR that ended the file, which the added
+    // line end made part of a CR LF).
+    SettingsText removed = edited;
+    REQUIRE(removed.Remove(section, key));
+    REQUIRE(!removed.Value(section, key));
+    if (added->find('[') == std::string::npos)
+      REQUIRE(removed.Bytes() == before || removed.Bytes() + "\r" == before);
   }
 
   Result<SettingsText> again = SettingsText::Parse(after, "fuzz");

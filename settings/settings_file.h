@@ -52,7 +52,8 @@ class SettingsText {
   bool Set(std::string_view section, std::string_view key, std::string_view value);
   // Removes the line of the key as a read finds it (the first), with its line end; a last
   // line without one takes the line end before it along, so that removing a key Set added
-  // gives back the bytes from before. Answers whether the key was there.
+  // gives back the bytes from before (all but a CR that ended the file, which the added
+  // line's LF made a CR LF). Answers whether the key was there.
   bool Remove(std::string_view section, std::string_view key);
 
   // Every key line as (section, key), in file order; keys before any header have section "".

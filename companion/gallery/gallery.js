@@ -50,10 +50,11 @@
   }
 
   function verdictText(look) {
-    if (!look.failing) return "every judged pair readable (at least " + data.threshold + ")";
+    const thresholds = "(text " + data.threshold + ", lines " + data.lineThreshold + ")";
+    if (!look.failing) return "every judged pair meets its threshold " + thresholds;
     const [pairIndex, ratio] = look.worst;
     const [foreground, background, uses] = data.pairs[pairIndex];
-    return look.failing + " of " + data.pairs.length + " judged pairs below " + data.threshold +
+    return look.failing + " of " + data.pairs.length + " judged pairs below their thresholds " + thresholds +
       "; worst " + ratio.toFixed(2) + ": " + data.names[foreground] + " on " + data.names[background] +
       " (" + uses + ")";
   }
@@ -144,9 +145,10 @@
   const byName = (a, b) => a.scheme.name.localeCompare(b.scheme.name, undefined, { sensitivity: "base" });
   const orders = {
     name: byName,
+    // Fewest failing pairs first, then the nearest its threshold at the worst.
     readability: (a, b) => {
       const la = a.scheme.looks[0], lb = b.scheme.looks[0];
-      return la.failing - lb.failing || (lb.worst ? lb.worst[1] : 99) - (la.worst ? la.worst[1] : 99) ||
+      return la.failing - lb.failing || (la.worst ? la.worst[2] : 0) - (lb.worst ? lb.worst[2] : 0) ||
         byName(a, b);
     },
     lightness: (a, b) => a.scheme.lightness - b.scheme.lightness || byName(a, b),

@@ -55,6 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"aply", "x.conf"},
                   "zoreva-scheme: there is no command \"aply\"; did you mean apply?"},
         UsageCase{{"chek"}, "there is no command \"chek\"; did you mean check?"},
+        UsageCase{{"help"}, "there is no command \"help\"; did you mean --help?"},
         UsageCase{{"paint"}, "there is no command \"paint\"; the commands are apply, export"},
         UsageCase{{"--vresion"},
                   "zoreva-scheme: there is no option --vresion; did you mean --version?"},

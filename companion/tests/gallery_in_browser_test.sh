@@ -67,8 +67,9 @@ readability = {}
 for name, file in files.items():
     path = os.path.join(schemes, file)
     expected["colours"][name] = [c["hex"] for c in run("show", path, "--json")["colours"]]
-    failing = [p["wcag"] for p in run("check", path, "--json")["pairs"] if p["judged"] and not p["passes"]]
-    readability[name] = (len(failing), -min(failing, default=99), name.casefold())
+    short = [p["threshold"] - p["wcag"] for p in run("check", path, "--json")["pairs"]
+             if p["judged"] and not p["passes"]]
+    readability[name] = (len(short), round(max(short, default=0), 2), name.casefold())
     expected["commands"][name] = "zoreva-scheme apply " + shlex.quote(path) + " --settings " + shlex.quote(settings)
 expected["itself"]["gamma"]["command"] = expected["commands"]["gamma"].replace(" --settings", " --roles --settings")
 expected["byReadability"] = sorted(files, key=readability.get)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# zoreva-scheme.exe under wine: apply, export and a refused scheme, every file name with
-# Polish letters (arguments arrive as UTF-16 and messages leave as UTF-8).
+# zoreva-scheme.exe under wine: apply, export, a refused scheme and ZOREVA_SETTINGS, every
+# file name with Polish letters (arguments and the environment arrive as UTF-16, messages
+# leave as UTF-8).
 source "$(dirname "$0")/wine_program.sh" "$@"
 
 colours=(101112 c0392b 27ae60 d4ac0d 2e86c1 8e44ad 17a589 bdc3c7
@@ -29,6 +30,12 @@ status=$?
 ((status == 2)) || fail "a bad scheme gave status $status"
 grep -q '^zły_ń.conf:3: ' err.txt || fail "the error does not name the file and line: $(cat err.txt)"
 cmp -s before.ini 'ustawienia_ąę.ini' || fail "a refused scheme changed the settings file"
+
+# ZOREVA_SETTINGS names the settings file, Polish letters and all, where the command line
+# gives neither a scheme nor --settings.
+shown=$(ZOREVA_SETTINGS='ustawienia_ąę.ini' run show 2>&1)
+[[ -n $shown && $shown == "$(run show --settings 'ustawienia_ąę.ini')" ]] ||
+  fail "ZOREVA_SETTINGS does not stand in for --settings: $shown"
 
 run --version | grep -q '^zoreva-scheme [0-9]' || fail "no version"
 pass
