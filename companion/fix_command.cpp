@@ -73,10 +73,11 @@ std::string FixReport(const FixResult &fixed, const ColourSet &set,
   text += ChangedPairs(JudgeContrast(set, judged, rules.contrast),
                        JudgeContrast(fixed.colours, judged, rules.contrast));
   if (fixed.remaining.empty()) return text + "Every judged pair meets its threshold.\n";
+  const bool one = fixed.remaining.size() == 1;
   text += Line(
-      "No set within these rules brings these %zu judged pairs to their thresholds (total "
-      "shortfall %.2f%s):\n",
-      fixed.remaining.size(), fixed.totalShortfall,
+      "No set within these rules brings %s to %s (total shortfall %.2f%s):\n",
+      one ? "this judged pair" : (std::to_string(fixed.remaining.size()) + " judged pairs").c_str(),
+      one ? "its threshold" : "their thresholds", fixed.totalShortfall,
       fixed.proven ? ", the least there is" : "; the search stopped at its budget, so less may be");
   for (const PairContrast &pair : fixed.remaining)
     text += Line("  short by %.2f: ", pair.Shortfall()) + PairLine(pair) + '\n';

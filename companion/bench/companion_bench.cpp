@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "hostfacts/drawn_pairs.h"
+#include "scheme/fix.h"
 #include "scheme/formats.h"
 #include "scheme/tests/colour_set_samples.h"
 
@@ -228,6 +230,51 @@ int StartFigures(const std::vector<Build> &builds, const std::string &floorProgr
   return 0;
 }
 
+// The fix on our own fixtures, with the host's judged pairs and the default rules: per scheme
+// the pairs failing before and after, the shortfall left, the total ΔE, whether the search
+// proved its optimum and the median time of one fix; then the median over the fixtures.
+void FixFigures(const std::filesystem::path &folder) {
+  std::vector<JudgedPair> judged;
+  for (const HostColourPair &pair : host_colours::kAllDrawnPairs)
+    if (pair.judged)
+      judged.push_back({{pair.foreground, pair.background},
+                        pair.kind == HostPairKind::kText ? PairKind::kText : PairKind::kNonText});
+  const SchemeFormat *kitty = FindSchemeFormat("kitty");
+  std::vector<std::filesystem::path> files;
+  for (const auto &entry : std::filesystem::directory_iterator(folder))
+    if (entry.path().extension() == ".conf") files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  std::vector<double> medians;
+  int fullFixes = 0, proven = 0;
+  for (const std::filesystem::path &file : files) {
+    Result<Scheme> scheme = kitty->read(ReadAll(file), ReadRequest{file.string(), "", nullptr});
+    if (!scheme) continue;
+    const FixRules rules;
+    std::vector<double> times;
+    FixResult fixed;
+    for (int round = 0; round < 5; ++round) {
+      const Clock::time_point start = Clock::now();
+      fixed = FixContrast(scheme->set, judged, rules);
+      times.push_back(Milliseconds(Clock::now() - start));
+    }
+    std::sort(times.begin(), times.end());
+    medians.push_back(times[times.size() / 2]);
+    fullFixes += fixed.remaining.empty();
+    proven += fixed.proven;
+    std::string name = file.stem().string();
+    std::replace(name.begin(), name.end(), '-', '_');
+    std::printf("fix_%s: failing %zu -> %zu, shortfall %.3f, total dE %.4f, %s, %.1f ms\n",
+                name.c_str(), JudgeContrast(scheme->set, judged, rules.contrast).Failing().size(),
+                fixed.remaining.size(), fixed.totalShortfall, fixed.totalDeltaE,
+                fixed.proven ? "proven optimal" : "best found within the budget", medians.back());
+  }
+  std::sort(medians.begin(), medians.end());
+  std::printf("fix_full_fixes: %d of %zu\nfix_proven_optimal: %d of %zu\n", fullFixes,
+              medians.size(), proven, medians.size());
+  if (!medians.empty())
+    std::printf("fix_median_ms: %.1f (budget 200)\n", medians[medians.size() / 2]);
+}
+
 }  // namespace
 
 // A copy of the program, as an installation writes it. The file the linker has just written
@@ -292,5 +339,6 @@ int main(int argc, char **argv) {
   }
   PreviewFigures(fixtures / "kitty" / "reference.conf");
   GalleryFigures();
+  FixFigures(ZOREVA_CONTRAST_FIXTURES);
   return 0;
 }
