@@ -95,7 +95,7 @@ Status WriteHistory(const std::filesystem::path &settings,
                        {"replaced", std::move(replaced)}};
     text += (i == first ? "\n" : ",\n") + dumped(item);
   }
-  return WriteFileSafely(HistoryPath(settings), text + "\n]}\n");
+  return WriteFileSafely(HistoryPath(settings), text + "\n]}\n", settings);
 }
 
 std::string HistoryTimeNow() {

@@ -9,7 +9,7 @@ build=${BUILD_DIR:-$root/build}
 packages=(g++-mingw-w64-i686-posix wine wine32:i386 cmake make g++ googletest clang-format tmux
   nlohmann-json3-dev libtomlplusplus-dev libcli11-dev libpugixml-dev libyaml-cpp-dev
   clang-16 libclang-rt-16-dev zip unzip python3 xz-utils chromium nodejs
-  foot dconf-cli dbus terminator)
+  acl strace foot dconf-cli dbus terminator)
 
 fail() {
   echo "setup: $*" >&2
