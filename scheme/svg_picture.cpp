@@ -109,9 +109,10 @@ std::string ContrastPicture(const ColourSet &set, const ContrastReport &report, 
   const std::string legend[] = {"dashed frame: a judged pair that meets its threshold",
                                 "thick red frame with a corner: a judged pair below it",
                                 "no frame: a pair the host does not judge"};
-  const std::string summary = Format(
-      "%zu judged pair%s below %s threshold%s", failing.size(), failing.size() == 1 ? "" : "s",
-      failing.size() == 1 ? "its" : "their", failing.empty() ? "" : ", farthest short first:");
+  const std::string summary =
+      Format("%zu judged pair%s below %s%s", failing.size(), failing.size() == 1 ? "" : "s",
+             failing.size() == 1 ? "its threshold" : "their thresholds",
+             failing.empty() ? "" : ", farthest short first:");
 
   const int tableLeft = kMargin + kRowLabel, tableTop = kMargin + 3 * kLineHeight + kColumnLabel;
   const int legendTop = tableTop + kColourCount * kCellHeight + kLineHeight + 8;

@@ -29,19 +29,22 @@ Result<std::string> ReadFileBounded(const std::filesystem::path &path, const std
                                     std::size_t limit) {
   std::error_code failure;
   const std::filesystem::file_status status = std::filesystem::status(path, failure);
-  if (status.type() == std::filesystem::file_type::not_found) {
-    if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, failure)))
-      return Error{name, 0, "it is a link to a file that does not exist"};
-    return Error{name, 0, "no such file"};
-  }
   if (status.type() == std::filesystem::file_type::directory)
     return Error{name, 0, "is a folder, not a file"};
+    // Opened before anything else is asked of it: a device may be opened and read where a
+    // question about its kind finds nothing (under wine).
 #ifdef _WIN32
   std::FILE *file = _wfopen(path.c_str(), L"rb");
 #else
   std::FILE *file = std::fopen(path.c_str(), "rb");
 #endif
-  if (!file) return Error{name, 0, "cannot be opened for reading"};
+  if (!file) {
+    if (status.type() != std::filesystem::file_type::not_found)
+      return Error{name, 0, "cannot be opened for reading"};
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, failure)))
+      return Error{name, 0, "it is a link to a file that does not exist"};
+    return Error{name, 0, "no such file"};
+  }
   std::string bytes;
   char chunk[1 << 16];
   bool tooLarge = false;

@@ -204,7 +204,8 @@ Status WriteNewFile(const fs::path &path, const fs::path &scratch, std::string_v
 }  // namespace
 
 static Result<bool> Save(const fs::path &path, const FileEdit &edit, bool recheck,
-                         std::string *final) {
+                         std::string *final, const fs::path &model) {
+  (void)model;  // the replace call gives a new file the folder's security
   const fs::path target = ThroughLinks(path);
   std::error_code error;
   if (!fs::is_directory(FolderOf(target), error))
@@ -495,7 +496,7 @@ Status OpenLocked(const fs::path &path, const fs::path &target, LockedFile &lock
 }  // namespace
 
 static Result<bool> Save(const fs::path &path, const FileEdit &edit, bool recheck,
-                         std::string *final) {
+                         std::string *final, const fs::path &model) {
   Result<fs::path> target = ThroughLinks(path);
   if (!target) return target.error();
   struct stat folder {};
@@ -506,6 +507,14 @@ static Result<bool> Save(const fs::path &path, const FileEdit &edit, bool rechec
     LockedFile locked;
     if (Status opened = OpenLocked(path, *target, locked); !opened) return opened.error();
     const int file = locked.file.handle;
+    struct stat like {};
+    if (locked.created && !model.empty() && stat(model.c_str(), &like) == 0) {
+      // Its owner where the system lets this writer give it, else its group alone.
+      [[maybe_unused]] const int given = fchown(file, like.st_uid, like.st_gid) == 0
+                                             ? 0
+                                             : fchown(file, static_cast<uid_t>(-1), like.st_gid);
+      if (fchmod(file, like.st_mode & 0666) == 0) fstat(file, &locked.status);
+    }
     SignalsHeld held;
     const auto forget = [&] {
       if (locked.created) unlink(target->c_str());
@@ -582,7 +591,7 @@ static Result<bool> Save(const fs::path &path, const FileEdit &edit, bool rechec
 
 #endif
 
-Status WriteFileSafely(const fs::path &path, std::string_view bytes) {
+Status WriteFileSafely(const fs::path &path, std::string_view bytes, const fs::path &model) {
   const std::string wanted(bytes);
   Result<bool> saved = Save(
       path,
@@ -590,13 +599,13 @@ Status WriteFileSafely(const fs::path &path, std::string_view bytes) {
         if (current == wanted) return std::optional<std::string>();
         return std::optional<std::string>(wanted);
       },
-      false, nullptr);
+      false, nullptr, model);
   if (!saved) return saved.error();
   return Done{};
 }
 
 Result<bool> EditFileSafely(const fs::path &path, const FileEdit &edit, std::string *final) {
-  return Save(path, edit, true, final);
+  return Save(path, edit, true, final, {});
 }
 
 }  // namespace zoreva

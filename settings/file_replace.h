@@ -29,8 +29,12 @@
 
 namespace zoreva {
 
-// Replaces the file (or creates it) with the bytes.
-Status WriteFileSafely(const std::filesystem::path &path, std::string_view bytes);
+// Replaces the file (or creates it) with the bytes. A file made new beside another, whose
+// companion it is (`model`, such as the settings file's history), takes its group and mode
+// (and its owner, where the system lets the writer give it), so that whoever may write the
+// one may write the other.
+Status WriteFileSafely(const std::filesystem::path &path, std::string_view bytes,
+                       const std::filesystem::path &model = {});
 
 // The new bytes for the file's current bytes (empty for a missing file), nothing when the
 // file stays as it is, or an error that leaves it so.

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "hostfacts/drawn_pairs.h"
+#include "scheme/fix.h"
 #include "scheme/formats.h"
 #include "scheme/tests/colour_set_samples.h"
 
@@ -228,6 +230,51 @@ int StartFigures(const std::vector<Build> &builds, const std::string &floorProgr
   return 0;
 }
 
+// The fix on our own fixtures, with the host's judged pairs and the default rules: per scheme
+// the pairs failing before and after, the shortfall left, the total ΔE, whether the search
+// proved its optimum and the median time of one fix; then the median over the fixtures.
+void FixFigures(const std::filesystem::path &folder) {
+  std::vector<JudgedPair> judged;
+  for (const HostColourPair &pair : host_colours::kAllDrawnPairs)
+    if (pair.judged)
+      judged.push_back({{pair.foreground, pair.background},
+                        pair.kind == HostPairKind::kText ? PairKind::kText : PairKind::kNonText});
+  const SchemeFormat *kitty = FindSchemeFormat("kitty");
+  std::vector<std::filesystem::path> files;
+  for (const auto &entry : std::filesystem::directory_iterator(folder))
+    if (entry.path().extension() == ".conf") files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  std::vector<double> medians;
+  int fullFixes = 0, proven = 0;
+  for (const std::filesystem::path &file : files) {
+    Result<Scheme> scheme = kitty->read(ReadAll(file), ReadRequest{file.string(), "", nullptr});
+    if (!scheme) continue;
+    const FixRules rules;
+    std::vector<double> times;
+    FixResult fixed;
+    for (int round = 0; round < 5; ++round) {
+      const Clock::time_point start = Clock::now();
+      fixed = FixContrast(scheme->set, judged, rules);
+      times.push_back(Milliseconds(Clock::now() - start));
+    }
+    std::sort(times.begin(), times.end());
+    medians.push_back(times[times.size() / 2]);
+    fullFixes += fixed.remaining.empty();
+    proven += fixed.proven;
+    std::string name = file.stem().string();
+    std::replace(name.begin(), name.end(), '-', '_');
+    std::printf("fix_%s: failing %zu -> %zu, shortfall %.3f, total dE %.4f, %s, %.1f ms\n",
+                name.c_str(), JudgeContrast(scheme->set, judged, rules.contrast).Failing().size(),
+                fixed.remaining.size(), fixed.totalShortfall, fixed.totalDeltaE,
+                fixed.proven ? "proven optimal" : "best found within the budget", medians.back());
+  }
+  std::sort(medians.begin(), medians.end());
+  std::printf("fix_full_fixes: %d of %zu\nfix_proven_optimal: %d of %zu\n", fullFixes,
+              medians.size(), proven, medians.size());
+  if (!medians.empty())
+    std::printf("fix_median_ms: %.1f (budget 200)\n", medians[medians.size() / 2]);
+}
+
 }  // namespace
 
 // A copy of the program, as an installation writes it. The file the linker has just written
@@ -241,6 +288,34 @@ std::string Installed(const std::string &program, const std::filesystem::path &f
 
 // companion_bench [PROGRAM...]: the start figures of other builds of zoreva-scheme too, in
 // the same rounds, to compare.
+// The lines of a JSON document's values are kept in proportion to the document: a terminal's
+// settings of nearly 4 MiB whose members sit under a 100 KiB name (where a path kept per
+// value would grow with the name times the members) read in about the time per MiB of a
+// small scheme.
+static void JsonPlacesFigures() {
+  const SchemeFormat *format = FindSchemeFormat("windows-terminal");
+  std::string small = format->write(Scheme{"", ReferenceScheme(), {}});
+  std::string wide = "{\"" + std::string(100 << 10, 'k') + "\": {";
+  for (int member = 0; wide.size() < (3u << 20) + (800u << 10); ++member)
+    wide += (member ? ",\"m" : "\"m") + std::to_string(member) + "\": 1";
+  wide += "}, \"schemes\": [" + small + "]}";
+  const auto perMiB = [format](const std::string &bytes) {
+    long reads = 0;
+    const Clock::time_point start = Clock::now();
+    while (Clock::now() - start < std::chrono::milliseconds(200) || reads == 0) {
+      if (!format->read(bytes, ReadRequest{"bench", "", nullptr}).ok()) return -1.0;
+      ++reads;
+    }
+    return Milliseconds(Clock::now() - start) / reads /
+           (static_cast<double>(bytes.size()) / (1 << 20));
+  };
+  const double smallRate = perMiB(small), wideRate = perMiB(wide);
+  std::printf("companion_json_wide_settings_mib: %.2f\n", wide.size() / double(1 << 20));
+  std::printf("companion_json_wide_settings_ms_per_mib: %.1f\n", wideRate);
+  std::printf("companion_json_small_scheme_ms_per_mib: %.1f\n", smallRate);
+  std::printf("companion_json_wide_to_small_per_mib_ratio: %.2f\n", wideRate / smallRate);
+}
+
 int main(int argc, char **argv) {
   const std::filesystem::path fixtures = ZOREVA_SCHEME_FIXTURES;
   const std::filesystem::path folder =
@@ -256,7 +331,10 @@ int main(int argc, char **argv) {
   if (started != 0) return started;
 
   // In-process reads: each format's reference fixture (or its first fixture), read again
-  // and again for a fifth of a second.
+  // and again for a fifth of a second; every reader's floor is 5000 files a second.
+  constexpr double kReadFloor = 5000;
+  double slowest = 0;
+  std::string slowestName;
   for (const SchemeFormat *format : SchemeFormats()) {
     const std::filesystem::path formatFolder = fixtures / std::string(format->name);
     if (!std::filesystem::is_directory(formatFolder)) continue;
@@ -286,11 +364,20 @@ int main(int argc, char **argv) {
     const double seconds = Milliseconds(spent) / 1000;
     std::string name(format->name);
     std::replace(name.begin(), name.end(), '-', '_');
-    std::printf("companion_read_%s_files_per_s: %.0f\n", name.c_str(), reads / seconds);
+    std::printf("companion_read_%s_files_per_s: %.0f (floor %.0f)\n", name.c_str(), reads / seconds,
+                kReadFloor);
     std::printf("companion_read_%s_mb_per_s: %.1f\n", name.c_str(),
                 reads * static_cast<double>(bytes.size()) / seconds / 1e6);
+    if (slowestName.empty() || reads / seconds < slowest) {
+      slowest = reads / seconds;
+      slowestName = name;
+    }
   }
+  std::printf("companion_read_slowest_files_per_s: %.0f, %s (floor %.0f)\n", slowest,
+              slowestName.c_str(), kReadFloor);
+  JsonPlacesFigures();
   PreviewFigures(fixtures / "kitty" / "reference.conf");
   GalleryFigures();
+  FixFigures(ZOREVA_CONTRAST_FIXTURES);
   return 0;
 }

@@ -337,7 +337,8 @@ TEST_F(ContrastCommandTest, FixSaysWhatCannotBeMetAndStillWritesTheBestSet) {
   const std::string fixed = (folder / "fixed.json").string();
   const CompanionRun run = RunInProcess({"fix", scheme, "--all-pairs", "-o", fixed});
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.out.find("No set within these rules brings these"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(" judged pairs to their thresholds (total shortfall "), std::string::npos)
+      << run.out;
   EXPECT_NE(run.out.find("short by 3.50:  1 blue          on  1 blue"), std::string::npos)
       << run.out;
   EXPECT_FALSE(ReadBytes(fixed).empty());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 
 #include "emulator/boxes.h"
 #include "emulator/terminal_model.h"
@@ -109,6 +110,28 @@ TEST(TerminalPainterTest, AfterForgettingTheTerminalTheWholeScreenIsSentOnAClear
   const std::string again = shown.Paint(screen, kPalette);
   EXPECT_EQ(again.rfind("\x1b[0m\x1b[2J", 0), 0u);
   EXPECT_EQ(shown.terminal.Frame(), ShownFrameOf(screen, kPalette));
+}
+
+// Seeded random frames, each a few changed cells close together in colours that differ from
+// the cells between them, so that the painter weighs sending the cells between again against
+// a cursor move, both ways: after every paint the terminal shows exactly the frame.
+TEST(TerminalPainterTest, EveryFrameOfARandomSequenceIsShownExactly) {
+  std::mt19937 random(20261219);
+  PaintedTerminal shown;
+  Screen screen = Desktop();
+  shown.Paint(screen, kPalette);
+  for (int frame = 0; frame < 400; ++frame) {
+    const int y = static_cast<int>(random() % Screen::kHeight);
+    int x = static_cast<int>(random() % 40);
+    for (int cell = 0; cell < 4; ++cell) {
+      x += 1 + static_cast<int>(random() % 9);
+      if (x >= Screen::kWidth) break;
+      screen.Put(x, y, U"ab#║ż"[random() % 5], static_cast<std::uint8_t>(random() % 16),
+                 static_cast<std::uint8_t>(random() % 16));
+    }
+    shown.Paint(screen, kPalette);
+    ASSERT_EQ(shown.terminal.Frame(), ShownFrameOf(screen, kPalette)) << "frame " << frame;
+  }
 }
 
 }  // namespace

@@ -168,6 +168,20 @@ TEST(ContrastReportTest, HoldsEachPairToTheThresholdOfItsKind) {
   }
 }
 
+// A pair whose ratio is the threshold itself meets it: black on white at 21, and any pair at
+// its own ratio.
+TEST(ContrastReportTest, APairExactlyAtTheThresholdPasses) {
+  const ColourSet set = HostDefaultColours();
+  const JudgedPair judged[] = {{{0, 15}}, {{8, 7}}};
+  const auto at = [](double threshold) {
+    return ContrastRule{ContrastMethod::kWcag, threshold, threshold};
+  };
+  EXPECT_TRUE(JudgeContrast(set, judged, at(21.0)).At(0, 15).passes);
+  const double ratio = ContrastRatio(set.colours[8], set.colours[7]);
+  EXPECT_TRUE(JudgeContrast(set, judged, at(ratio)).At(8, 7).passes);
+  EXPECT_FALSE(JudgeContrast(set, judged, at(std::nextafter(ratio, 22.0))).At(8, 7).passes);
+}
+
 }  // namespace
 
 }  // namespace zoreva
