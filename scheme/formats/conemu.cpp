@@ -11,8 +11,8 @@
 #include <pugixml.hpp>
 #include <string>
 
-#include "scheme/formats/colour_collector.h"
 #include "scheme/formats/format_list.h"
+#include "scheme/formats/scheme_gatherer.h"
 
 namespace zoreva {
 
@@ -117,7 +117,7 @@ Result<Scheme> ReadConemu(std::string_view bytes, const ReadRequest &request) {
                  std::string("not valid XML: ") + parsed.description()};
   const Result<Palette> palette = PickPalette(Palettes(document), request);
   if (!palette) return palette.error();
-  ColourCollector colours(request.source, [](int host) {
+  SchemeGatherer colours(request, RepeatRule::kRefuseDifferent, [](int host) {
     return TableKey(host) + " (" + std::string(HostColourName(host)) + ")";
   });
   for (pugi::xml_node value = palette->key.child("value"); value;
@@ -132,10 +132,10 @@ Result<Scheme> ReadConemu(std::string_view bytes, const ReadRequest &request) {
         return Error{request.source, line,
                      std::string(name) + ": \"" + std::string(data) +
                          "\" is not a colour (a dword \"00bbggrr\")"};
-      if (Status added = colours.Add(host, *colour, line); !added) return added.error();
+      if (Status added = colours.Colour(host, *colour, line); !added) return added.error();
     }
   }
-  Result<std::array<Rgb, kColourCount>> table = colours.Finish();
+  Result<std::array<Rgb, kColourCount>> table = colours.FinishSlots();
   if (!table) return table.error();
   Scheme scheme{palette->named ? palette->name : std::string(), ColourSet{*table}, {}};
   for (const auto &[key, role] : {std::pair{"TextColorIdx", SchemeRole::kForeground},

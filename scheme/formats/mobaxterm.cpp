@@ -6,10 +6,10 @@
 #include <string>
 
 #include "common/text.h"
-#include "scheme/formats/colour_collector.h"
 #include "scheme/formats/colour_texts.h"
 #include "scheme/formats/format_list.h"
 #include "scheme/formats/ini_lines.h"
+#include "scheme/formats/scheme_gatherer.h"
 
 namespace zoreva {
 
@@ -56,7 +56,7 @@ bool LooksLikeMobaxterm(std::string_view bytes) {
 Result<Scheme> ReadMobaxterm(std::string_view bytes, const ReadRequest &request) {
   const Result<std::vector<IniEntry>> entries = ReadIniEntries(bytes, request.source, kSyntax);
   if (!entries) return entries.error();
-  ColourCollector colours(request.source, [](int ansi) {
+  SchemeGatherer colours(request, RepeatRule::kRefuseDifferent, [](int ansi) {
     return KeyOfAnsi(ansi) + " (" + std::string(AnsiColourName(ansi)) + ")";
   });
   std::array<bool, kColourCount> given{};
@@ -81,14 +81,14 @@ Result<Scheme> ReadMobaxterm(std::string_view bytes, const ReadRequest &request)
                        std::string(entry.value) + "\" is not a colour \"r,g,b\" (each 0 to 255)"};
     if (role) {
       RoleColour(scheme.roles, role->role) = colour;
-    } else if (Status added = colours.Add(ansi, *colour, entry.line); !added) {
+    } else if (Status added = colours.Colour(ansi, *colour, entry.line); !added) {
       return added.error();
     }
   }
   if (!section) return Error{request.source, 0, "no [Colors] section"};
-  Result<ColourSet> set = colours.FinishAnsi();
-  if (!set) return set.error();
-  scheme.set = *set;
+  Result<Scheme> gathered = colours.Finish();
+  if (!gathered) return gathered.error();
+  scheme.set = gathered->set;
   return scheme;
 }
 

@@ -5,8 +5,8 @@
 #include <array>
 #include <string>
 
-#include "scheme/formats/colour_collector.h"
 #include "scheme/formats/format_list.h"
+#include "scheme/formats/scheme_gatherer.h"
 #include "scheme/formats/toml_yaml_documents.h"
 
 namespace zoreva {
@@ -55,7 +55,7 @@ Result<Scheme> ReadColours(std::string_view bytes, const ReadRequest &request) {
   if (!document) return document.error();
   const toml::table *colours = SchemeColours(*document);
   if (!colours) return Error{source, 0, "no [colors] table with black .. light-white"};
-  ColourCollector collector(source, [](int ansi) {
+  SchemeGatherer collector(request, RepeatRule::kRefuseDifferent, [](int ansi) {
     return "colors." + KeyOfAnsi(ansi) + " (" + std::string(AnsiColourName(ansi)) + ")";
   });
   for (int ansi = 0; ansi < kColourCount; ++ansi) {
@@ -66,11 +66,12 @@ Result<Scheme> ReadColours(std::string_view bytes, const ReadRequest &request) {
     if (!colour)
       return Error{source, LineOf(*value),
                    NotAColour("colors." + KeyOfAnsi(ansi), text, kExpected)};
-    if (Status added = collector.Add(ansi, *colour, LineOf(*value)); !added) return added.error();
+    if (Status added = collector.Colour(ansi, *colour, LineOf(*value)); !added)
+      return added.error();
   }
-  Result<ColourSet> set = collector.FinishAnsi();
-  if (!set) return set.error();
-  Scheme scheme{"", *set, {}};
+  Result<Scheme> gathered = collector.Finish();
+  if (!gathered) return gathered.error();
+  Scheme scheme{"", gathered->set, {}};
   for (const RoleKey &role : kRoleKeys) {
     const toml::node *value = colours->get(role.key);
     if (!value) continue;

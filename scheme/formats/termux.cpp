@@ -4,9 +4,9 @@
 // them. A key given again replaces the earlier value, as Java's properties take it.
 #include <string>
 
-#include "scheme/formats/colour_collector.h"
 #include "scheme/formats/colour_texts.h"
 #include "scheme/formats/format_list.h"
+#include "scheme/formats/scheme_gatherer.h"
 #include "scheme/formats/text_lines.h"
 
 namespace zoreva {
@@ -69,7 +69,8 @@ bool LooksLikeTermux(std::string_view bytes) {
 }
 
 Result<Scheme> ReadTermux(std::string_view bytes, const ReadRequest &request) {
-  std::array<std::optional<std::pair<Rgb, int>>, kColourCount> given;  // colour and line
+  SchemeGatherer colours(request, RepeatRule::kLastWins,
+                         [](int ansi) { return AnsiKeyName("color", ansi); });
   Scheme scheme;
   for (const TextLine &line : TrimmedLines(bytes)) {
     if (IsComment(line.text)) continue;
@@ -93,19 +94,15 @@ Result<Scheme> ReadTermux(std::string_view bytes, const ReadRequest &request) {
       return Error{request.source, line.number,
                    std::string(entry->key) + ": \"" + std::string(entry->value) +
                        "\" is not a colour (#rrggbb, #rgb .. #rrrrggggbbbb or rgb:rr/gg/bb)"};
-    if (role)
+    if (role) {
       RoleColour(scheme.roles, role->role) = colour;
-    else if (*index < kColourCount)
-      given[*index] = std::pair{*colour, line.number};
+    } else if (*index < kColourCount) {
+      if (Status added = colours.Colour(*index, *colour, line.number); !added) return added.error();
+    }
   }
-  ColourCollector colours(request.source, [](int ansi) { return AnsiKeyName("color", ansi); });
-  for (int ansi = 0; ansi < kColourCount; ++ansi)
-    if (given[ansi])
-      if (Status added = colours.Add(ansi, given[ansi]->first, given[ansi]->second); !added)
-        return added.error();
-  Result<ColourSet> set = colours.FinishAnsi();
-  if (!set) return set.error();
-  scheme.set = *set;
+  Result<Scheme> gathered = colours.Finish();
+  if (!gathered) return gathered.error();
+  scheme.set = gathered->set;
   return scheme;
 }
 

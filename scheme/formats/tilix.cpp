@@ -5,10 +5,10 @@
 // takes them. The "use-..." switches and the badge, bold and dim colours are passed over.
 #include <string>
 
-#include "scheme/formats/colour_collector.h"
 #include "scheme/formats/colour_texts.h"
 #include "scheme/formats/format_list.h"
 #include "scheme/formats/json_document.h"
+#include "scheme/formats/scheme_gatherer.h"
 
 namespace zoreva {
 
@@ -52,16 +52,13 @@ Result<Scheme> ReadTilix(std::string_view bytes, const ReadRequest &request) {
   const json::json_pointer palettePointer = top / "palette";
   if (!root.contains("palette"))
     return Error{request.source, document->LineOf(top), "no \"palette\" list of 16 colours"};
-  for (const char *key : {"palette", "name"})
-    if (Status once = document->RefuseRepeated(top / key, request.source); !once)
-      return once.error();
   const json &palette = root["palette"];
   if (!palette.is_array() || palette.size() != kColourCount)
     return Error{
         request.source, document->LineOf(palettePointer),
         "\"palette\" must be a list of 16 colours" +
             (palette.is_array() ? ", not " + std::to_string(palette.size()) : std::string())};
-  ColourCollector colours(request.source, [](int ansi) {
+  SchemeGatherer colours(request, RepeatRule::kRefuseDifferent, [](int ansi) {
     return "palette[" + std::to_string(ansi) + "] (" + std::string(AnsiColourName(ansi)) + ")";
   });
   for (int ansi = 0; ansi < kColourCount; ++ansi) {
@@ -71,19 +68,18 @@ Result<Scheme> ReadTilix(std::string_view bytes, const ReadRequest &request) {
       return NotAGtkColour(
           request.source, document->LineOf(element), "palette[" + std::to_string(ansi) + "]",
           palette[ansi].is_string() ? palette[ansi].get<std::string>() : palette[ansi].dump());
-    if (Status added = colours.Add(ansi, *colour, document->LineOf(element)); !added)
+    if (Status added = colours.Colour(ansi, *colour, document->LineOf(element)); !added)
       return added.error();
   }
-  Result<ColourSet> set = colours.FinishAnsi();
-  if (!set) return set.error();
-  Scheme scheme{"", *set, {}};
+  Result<Scheme> gathered = colours.Finish();
+  if (!gathered) return gathered.error();
+  Scheme scheme{"", gathered->set, {}};
   if (root.contains("name") && root["name"].is_string())
     scheme.name = CleanSchemeName(root["name"].get<std::string>());
   for (const RoleKey &role : kRoleKeys) {
     const auto value = root.find(role.key);
     if (value == root.end()) continue;
     const json::json_pointer member = top / std::string(role.key);
-    if (Status once = document->RefuseRepeated(member, request.source); !once) return once.error();
     const std::optional<Rgb> colour = TilixColour(*value);
     if (!colour)
       return NotAGtkColour(request.source, document->LineOf(member), role.key,

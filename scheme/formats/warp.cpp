@@ -4,8 +4,8 @@
 // is refused, as the YAML reader Warp uses refuses it.
 #include <string>
 
-#include "scheme/formats/colour_collector.h"
 #include "scheme/formats/format_list.h"
+#include "scheme/formats/scheme_gatherer.h"
 #include "scheme/formats/toml_yaml_documents.h"
 
 namespace zoreva {
@@ -62,7 +62,7 @@ Result<Scheme> ReadColours(std::string_view bytes, const ReadRequest &request) {
                  "no terminal_colors mapping with normal and bright colours"};
   Result<YamlEntries> halves = MappingEntries(terminal->value, "terminal_colors", source);
   if (!halves) return halves.error();
-  ColourCollector colours(source, KeyOf);
+  SchemeGatherer colours(request, RepeatRule::kRefuseDifferent, KeyOf);
   for (int half = 0; half < 2; ++half) {
     const YamlEntry *entry = FindEntry(*halves, kHalves[half]);
     if (!entry) continue;
@@ -75,12 +75,13 @@ Result<Scheme> ReadColours(std::string_view bytes, const ReadRequest &request) {
         if (key != kColourNames[i]) continue;
         const std::optional<Rgb> colour = ColourOf(value);
         if (!colour) return Error{source, line, NotAColour(path + "." + key, value, kExpected)};
-        if (Status added = colours.Add(half * 8 + i, *colour, line); !added) return added.error();
+        if (Status added = colours.Colour(half * 8 + i, *colour, line); !added)
+          return added.error();
       }
   }
-  Result<ColourSet> set = colours.FinishAnsi();
-  if (!set) return set.error();
-  Scheme scheme{"", *set, {}};
+  Result<Scheme> gathered = colours.Finish();
+  if (!gathered) return gathered.error();
+  Scheme scheme{"", gathered->set, {}};
   for (const auto &[key, value, line] : *top) {
     if (key == "name") scheme.name = CleanSchemeName(TextOf(value).value_or(""));
     for (const RoleKey &role : kRoleKeys) {

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "common/text.h"
-#include "scheme/formats/colour_collector.h"
 #include "scheme/formats/format_list.h"
 #include "scheme/formats/ini_lines.h"
+#include "scheme/formats/scheme_gatherer.h"
 
 namespace zoreva {
 
@@ -95,7 +95,7 @@ Result<Scheme> ReadXshell(std::string_view bytes, const ReadRequest &request) {
   } else {
     picked = sections.front();
   }
-  ColourCollector colours(request.source, [](int ansi) {
+  SchemeGatherer colours(request, RepeatRule::kRefuseDifferent, [](int ansi) {
     return KeyOfAnsi(ansi) + " (" + std::string(AnsiColourName(ansi)) + ")";
   });
   Scheme scheme{CleanSchemeName(picked), {}, {}};
@@ -113,13 +113,13 @@ Result<Scheme> ReadXshell(std::string_view bytes, const ReadRequest &request) {
                        "\" is not a colour rrggbb (six hex digits, no \"#\")"};
     if (role) {
       RoleColour(scheme.roles, role->role) = colour;
-    } else if (Status added = colours.Add(ansi, *colour, entry.line); !added) {
+    } else if (Status added = colours.Colour(ansi, *colour, entry.line); !added) {
       return added.error();
     }
   }
-  Result<ColourSet> set = colours.FinishAnsi();
-  if (!set) return set.error();
-  scheme.set = *set;
+  Result<Scheme> gathered = colours.Finish();
+  if (!gathered) return gathered.error();
+  scheme.set = gathered->set;
   return scheme;
 }
 

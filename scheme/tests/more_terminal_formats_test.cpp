@@ -163,14 +163,22 @@ TEST(MoreTerminalFormatsTest, EachFormatTakesTheColourFormsItsProgramTakes) {
   }
 }
 
-// A colour given twice is taken as each program takes it: Termux reads Java properties, where
-// the later value replaces the earlier; MobaXterm reads a Windows profile file, where the
+// A colour given twice is taken as each program takes it: Tilix's JSON library and Termux's
+// Java properties keep the later value; MobaXterm reads a Windows profile file, where the
 // first one counts (also in a second [Colors] section).
 TEST(MoreTerminalFormatsTest, AColourGivenTwiceIsTakenAsItsProgramTakesIt) {
   const struct {
     const char *format;
     std::string bytes;
   } cases[] = {
+      {"tilix",
+       [] {
+         std::string later = ",\n\"palette\": [";
+         for (int i = 0; i < kColourCount; ++i)
+           later += (i ? ", \"" : "\"") + std::string(i == 3 ? "#123456" : "#000000") + "\"";
+         std::string text = Palette("tilix");
+         return text.insert(text.rfind('}') - 1, later + "]");
+       }()},
       {"termux", Palette("termux") + "color3=#123456\n"},
       {"termux", Palette("termux") + "color3 = #123456\n"},
       {"mobaxterm", "[Colors]\r\nYellow=18,52,86\r\n" + Palette("mobaxterm")},
@@ -249,8 +257,6 @@ TEST(MoreTerminalFormatsTest, MalformedFilesAreRefusedWithTheirLineAndWhatIsWron
       {"tilix", replaced(tilix, "    \"#000007\"", "\"#0007\""), 17, "palette[7]: \"#0007\""},
       {"tilix", replaced(tilix, "\"background-color\": \"#000000\"", "\"background-color\": \"x\""),
        6, "background-color: \"x\" is not a colour"},
-      {"tilix", replaced(tilix, "\"palette\"", "\"palette\": [],\n    \"palette\""), 10,
-       "\"palette\" is set twice"},
       {"tilix", "{\n  \"palette\": [\n", 3, "not valid JSON"},
       // Termux
       {"termux", "color0=#00000\n", 1,
