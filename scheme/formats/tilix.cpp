@@ -1,8 +1,12 @@
-// Tilix's colour schemes (JSON files in its schemes folder): "palette", a list of the 16
-// colours in ANSI order, "foreground-color", "background-color", the cursor's
-// "cursor-background-color" and "cursor-foreground-color", the selection's
-// "highlight-background-color" and "highlight-foreground-color", and "name"; colours as GTK
-// takes them. The "use-..." switches and the badge, bold and dim colours are passed over.
+// Tilix's colour schemes (JSON files in its schemes folder), read as Tilix reads them: "name"
+// and "use-theme-colors" must be there, "palette" must list the 16 colours in ANSI order;
+// "foreground-color" and "background-color" count unless "use-theme-colors" is true, the
+// cursor's "cursor-background-color" and "cursor-foreground-color" only with
+// "use-cursor-color", the selection's "highlight-background-color" and
+// "highlight-foreground-color" only with "use-highlight-color"; an empty colour is none.
+// Colours as GTK takes them. Plain JSON, no comments, and a member named twice keeps its
+// later value, as the JSON library Tilix reads with takes them. The badge and bold colours
+// are passed over.
 #include <string>
 
 #include "scheme/formats/colour_texts.h"
@@ -19,20 +23,24 @@ using nlohmann::json;
 struct RoleKey {
   std::string_view key;
   SchemeRole role;
+  std::string_view switchKey;  // the switch that makes the colour count
+  bool switchOn;               // the value it must have
 };
 constexpr RoleKey kRoleKeys[] = {
-    {"background-color", SchemeRole::kBackground},
-    {"foreground-color", SchemeRole::kForeground},
-    {"cursor-background-color", SchemeRole::kCursor},
-    {"cursor-foreground-color", SchemeRole::kCursorText},
-    {"highlight-background-color", SchemeRole::kSelectionBackground},
-    {"highlight-foreground-color", SchemeRole::kSelectionForeground},
+    {"background-color", SchemeRole::kBackground, "use-theme-colors", false},
+    {"foreground-color", SchemeRole::kForeground, "use-theme-colors", false},
+    {"cursor-background-color", SchemeRole::kCursor, "use-cursor-color", true},
+    {"cursor-foreground-color", SchemeRole::kCursorText, "use-cursor-color", true},
+    {"highlight-background-color", SchemeRole::kSelectionBackground, "use-highlight-color", true},
+    {"highlight-foreground-color", SchemeRole::kSelectionForeground, "use-highlight-color", true},
 };
+
+constexpr JsonSyntax kSyntax{false, false};
 
 // A scheme object: a "palette" list beside a "foreground-color" or "background-color", which
 // sets it apart from the other JSON formats' objects.
 bool LooksLikeTilix(std::string_view bytes) {
-  const std::optional<json> value = ParseJsonQuietly(bytes);
+  const std::optional<json> value = ParseJsonQuietly(bytes, kSyntax);
   return value && value->is_object() && value->contains("palette") &&
          (*value)["palette"].is_array() &&
          (value->contains("foreground-color") || value->contains("background-color"));
@@ -43,12 +51,18 @@ std::optional<Rgb> TilixColour(const json &value) {
 }
 
 Result<Scheme> ReadTilix(std::string_view bytes, const ReadRequest &request) {
-  const Result<JsonDocument> document = ReadJsonDocument(bytes, request.source);
+  const Result<JsonDocument> document = ReadJsonDocument(bytes, request.source, kSyntax);
   if (!document) return document.error();
   const json &root = document->value;
   const json::json_pointer top;
   if (!root.is_object())
     return Error{request.source, document->LineOf(top), "a Tilix scheme is a JSON object"};
+  for (const char *key : {"name", "use-theme-colors"})
+    if (!root.contains(key))
+      return Error{request.source, document->LineOf(top),
+                   "no \"" + std::string(key) + "\", which Tilix needs in a scheme"};
+  if (!root["name"].is_string())
+    return Error{request.source, document->LineOf(top / "name"), "\"name\" must be a string"};
   const json::json_pointer palettePointer = top / "palette";
   if (!root.contains("palette"))
     return Error{request.source, document->LineOf(top), "no \"palette\" list of 16 colours"};
@@ -74,11 +88,12 @@ Result<Scheme> ReadTilix(std::string_view bytes, const ReadRequest &request) {
   Result<Scheme> gathered = colours.Finish();
   if (!gathered) return gathered.error();
   Scheme scheme{"", gathered->set, {}};
-  if (root.contains("name") && root["name"].is_string())
-    scheme.name = CleanSchemeName(root["name"].get<std::string>());
+  scheme.name = CleanSchemeName(root["name"].get<std::string>());
   for (const RoleKey &role : kRoleKeys) {
     const auto value = root.find(role.key);
-    if (value == root.end()) continue;
+    const auto on = root.find(role.switchKey);
+    if (value == root.end() || *value == "" || (on != root.end() && *on == true) != role.switchOn)
+      continue;
     const json::json_pointer member = top / std::string(role.key);
     const std::optional<Rgb> colour = TilixColour(*value);
     if (!colour)

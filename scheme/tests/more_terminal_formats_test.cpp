@@ -163,6 +163,38 @@ TEST(MoreTerminalFormatsTest, EachFormatTakesTheColourFormsItsProgramTakes) {
   }
 }
 
+// Tilix takes its role colours where their switches say so: the text and background unless
+// the theme's colours are used, the cursor's and the selection's only when switched on; an
+// empty colour is none.
+TEST(MoreTerminalFormatsTest, TilixTakesTheRoleColoursItsSwitchesTurnOn) {
+  const std::string reference = FixtureBytes("tilix/reference.json");
+  const auto with = [&](std::string_view from, std::string_view to) {
+    std::string text = reference;
+    return text.replace(text.find(from), from.size(), to);
+  };
+  const struct {
+    std::string bytes;
+    SchemeRoles roles;
+  } cases[] = {
+      {reference, kReferenceRoles},
+      {with("\"use-theme-colors\": false", "\"use-theme-colors\": true"),
+       Only({&R::cursor, &R::cursorText, &R::selectionBackground, &R::selectionForeground})},
+      {with("\"use-cursor-color\": true", "\"use-cursor-color\": false"),
+       Only({&R::background, &R::foreground, &R::selectionBackground, &R::selectionForeground})},
+      {with("\"use-highlight-color\": true,", ""),
+       Only({&R::background, &R::foreground, &R::cursor, &R::cursorText})},
+      {with("\"foreground-color\": \"#bdc3c7\"", "\"foreground-color\": \"\""),
+       Only({&R::background, &R::cursor, &R::cursorText, &R::selectionBackground,
+             &R::selectionForeground})},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.bytes);
+    const Result<Scheme> scheme = Read("tilix", c.bytes);
+    ASSERT_TRUE(scheme.ok()) << scheme.error().Text();
+    EXPECT_EQ(scheme->roles, c.roles);
+  }
+}
+
 // A colour given twice is taken as each program takes it: Tilix's JSON library and Termux's
 // Java properties keep the later value; MobaXterm reads a Windows profile file, where the
 // first one counts (also in a second [Colors] section).
@@ -247,9 +279,17 @@ TEST(MoreTerminalFormatsTest, MalformedFilesAreRefusedWithTheirLineAndWhatIsWron
     const char *message;
   } cases[] = {
       // Tilix
-      {"tilix", "{\n  \"palette\": [\"#000000\"]\n}\n", 2,
-       "\"palette\" must be a list of 16 colours, not 1"},
-      {"tilix", "{\n  \"name\": \"x\"\n}\n", 1, "no \"palette\" list of 16 colours"},
+      {"tilix", "{\n\"name\": \"x\", \"use-theme-colors\": false,\n\"palette\": [\"#000000\"]\n}\n",
+       3, "\"palette\" must be a list of 16 colours, not 1"},
+      {"tilix", "{\n  \"name\": \"x\", \"use-theme-colors\": false\n}\n", 1,
+       "no \"palette\" list of 16 colours"},
+      {"tilix", replaced(tilix, "\"name\": \"\",", ""), 1,
+       "no \"name\", which Tilix needs in a scheme"},
+      {"tilix", replaced(tilix, "\"use-theme-colors\": false,", ""), 1,
+       "no \"use-theme-colors\", which Tilix needs in a scheme"},
+      {"tilix", replaced(tilix, "\"name\": \"\"", "\"name\": 7"), 2, "\"name\" must be a string"},
+      {"tilix", replaced(tilix, "\"comment\": \"\",", "// a comment\n"), 3, "not valid JSON"},
+      {"tilix", replaced(tilix, "\"#00000f\"\n", "\"#00000f\",\n"), 26, "not valid JSON"},
       {"tilix", "[1, 2]\n", 1, "a Tilix scheme is a JSON object"},
       {"tilix", replaced(tilix, "\"#00000f\"", "\"teal\""), 25,
        "palette[15]: \"teal\" is not a colour"},
