@@ -337,7 +337,10 @@ int main(int argc, char **argv) {
   if (started != 0) return started;
 
   // In-process reads: each format's reference fixture (or its first fixture), read again
-  // and again for a fifth of a second.
+  // and again for a fifth of a second; every reader's floor is 5000 files a second.
+  constexpr double kReadFloor = 5000;
+  double slowest = 0;
+  std::string slowestName;
   for (const SchemeFormat *format : SchemeFormats()) {
     const std::filesystem::path formatFolder = fixtures / std::string(format->name);
     if (!std::filesystem::is_directory(formatFolder)) continue;
@@ -367,10 +370,17 @@ int main(int argc, char **argv) {
     const double seconds = Milliseconds(spent) / 1000;
     std::string name(format->name);
     std::replace(name.begin(), name.end(), '-', '_');
-    std::printf("companion_read_%s_files_per_s: %.0f\n", name.c_str(), reads / seconds);
+    std::printf("companion_read_%s_files_per_s: %.0f (floor %.0f)\n", name.c_str(), reads / seconds,
+                kReadFloor);
     std::printf("companion_read_%s_mb_per_s: %.1f\n", name.c_str(),
                 reads * static_cast<double>(bytes.size()) / seconds / 1e6);
+    if (slowestName.empty() || reads / seconds < slowest) {
+      slowest = reads / seconds;
+      slowestName = name;
+    }
   }
+  std::printf("companion_read_slowest_files_per_s: %.0f, %s (floor %.0f)\n", slowest,
+              slowestName.c_str(), kReadFloor);
   JsonPlacesFigures();
   PreviewFigures(fixtures / "kitty" / "reference.conf");
   GalleryFigures();
