@@ -83,9 +83,8 @@ std::optional<std::pair<Rgb, Rgb>> CursorColours(std::string_view value) {
 Result<Scheme> ReadFoot(std::string_view bytes, const ReadRequest &request) {
   const Result<std::vector<IniEntry>> entries = ReadIniEntries(bytes, request.source, kSyntax);
   if (!entries) return entries.error();
-  // A second, different value is refused with both lines (the rule these readers were
-  // written with; see docs/formats.md for what the program itself does).
-  SchemeGatherer colours(request, RepeatRule::kRefuseDifferent, [](int ansi) {
+  // foot reads its configuration line by line, a later setting replacing an earlier one.
+  SchemeGatherer colours(request, RepeatRule::kLastWins, [](int ansi) {
     return KeyOfAnsi(ansi) + " (" + std::string(AnsiColourName(ansi)) + ")";
   });
   Scheme scheme;

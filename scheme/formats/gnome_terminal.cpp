@@ -182,9 +182,8 @@ Result<Scheme> ReadGnomeTerminal(std::string_view bytes, const ReadRequest &requ
   const Result<const Profile *> chosen = ChooseProfile(profiles, request);
   if (!chosen) return chosen.error();
 
-  // A second, different value is refused with both lines (the rule these readers were
-  // written with; see docs/formats.md for what the program itself does).
-  SchemeGatherer colours(request, RepeatRule::kRefuseDifferent, [](int ansi) {
+  // dconf load reads the dump as a GLib key file, the later of a key given twice winning.
+  SchemeGatherer colours(request, RepeatRule::kLastWins, [](int ansi) {
     return "palette[" + std::to_string(ansi) + "] (" + std::string(AnsiColourName(ansi)) + ")";
   });
   Scheme scheme;

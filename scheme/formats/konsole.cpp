@@ -36,9 +36,9 @@ bool LooksLikeKonsole(std::string_view bytes) {
 Result<Scheme> ReadKonsole(std::string_view bytes, const ReadRequest &request) {
   const Result<std::vector<IniEntry>> entries = ReadIniEntries(bytes, request.source);
   if (!entries) return entries.error();
-  // A second, different value is refused with both lines (the rule these readers were
-  // written with; see docs/formats.md for what the program itself does).
-  SchemeGatherer colours(request, RepeatRule::kRefuseDifferent, [](int ansi) {
+  // KDE's configuration reader takes the later of a key given twice, also across a group
+  // named again.
+  SchemeGatherer colours(request, RepeatRule::kLastWins, [](int ansi) {
     return "[" + SectionOfAnsi(ansi) + "] (" + std::string(AnsiColourName(ansi)) + ")";
   });
   Scheme scheme;

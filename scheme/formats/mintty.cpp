@@ -59,9 +59,8 @@ bool LooksLikeMintty(std::string_view bytes) {
 Result<Scheme> ReadMintty(std::string_view bytes, const ReadRequest &request) {
   const Result<std::vector<IniEntry>> entries = ReadIniEntries(bytes, request.source, kSyntax);
   if (!entries) return entries.error();
-  // A second, different value is refused with both lines (the rule these readers were
-  // written with; see docs/formats.md for what the program itself does).
-  SchemeGatherer colours(request, RepeatRule::kRefuseDifferent, [](int ansi) {
+  // mintty reads its settings line by line, a later one replacing an earlier one.
+  SchemeGatherer colours(request, RepeatRule::kLastWins, [](int ansi) {
     return KeyOfAnsi(ansi) + " (" + std::string(AnsiColourName(ansi)) + ")";
   });
   Scheme scheme;

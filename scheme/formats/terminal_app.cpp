@@ -167,8 +167,8 @@ bool LooksLikeTerminalApp(std::string_view bytes) {
 Result<Scheme> ReadTerminalApp(std::string_view bytes, const ReadRequest &request) {
   const Result<PlistValue> profile = ReadProfile(bytes, request.source);
   if (!profile) return profile.error();
-  // A second, different value is refused with both lines (the rule these readers were
-  // written with; see docs/formats.md for what the program itself does).
+  // A key given twice is refused before this (by the property list reader, and as
+  // Terminator's configuration library refuses it).
   SchemeGatherer colours(request, RepeatRule::kRefuseDifferent, [](int ansi) {
     return KeyOfAnsi(ansi) + " (" + std::string(AnsiColourName(ansi)) + ")";
   });

@@ -42,9 +42,9 @@ bool LooksLikeXfce4Terminal(std::string_view bytes) {
 Result<Scheme> ReadXfce4Terminal(std::string_view bytes, const ReadRequest &request) {
   const Result<std::vector<IniEntry>> entries = ReadIniEntries(bytes, request.source);
   if (!entries) return entries.error();
-  // A second, different value is refused with both lines (the rule these readers were
-  // written with; see docs/formats.md for what the program itself does).
-  SchemeGatherer colours(request, RepeatRule::kRefuseDifferent, [](int ansi) {
+  // GLib's key-file reader, which the terminal reads its themes with, takes the later of a
+  // key given twice.
+  SchemeGatherer colours(request, RepeatRule::kLastWins, [](int ansi) {
     return "ColorPalette entry " + std::to_string(ansi + 1) + " (" +
            std::string(AnsiColourName(ansi)) + ")";
   });

@@ -213,8 +213,6 @@ TEST(DesktopTerminalFormatsTest, MalformedFilesAreRefusedWithTheirLineAndWhatIsW
       {"konsole", "[Color3Intense]\nColor=red\n", 2, "[Color3Intense] Color: \"red\""},
       {"konsole", "[Color0\nColor=1,2,3\n", 1, "a section header without its closing \"]\""},
       {"konsole", "[Color0]\nColor 1,2,3\n", 2, "expected \"key=value\" or a [section]"},
-      {"konsole", "[Color0]\nColor=1,2,3\n[Color0]\nColor=1,2,4\n", 4,
-       "[Color0] (black) is given twice with different values"},
       {"konsole", "[Color0]\nColor=1,2,3\n[Background]\nColor=1,2,3\n", 0,
        "15 of the 16 colours are missing: [Color1] (red), [Color2] (green)"},
       // Xfce
@@ -264,8 +262,6 @@ TEST(DesktopTerminalFormatsTest, MalformedFilesAreRefusedWithTheirLineAndWhatIsW
       {"foot", "[cursor]\ncolor=101112\n", 2,
        "[cursor] color: \"101112\" is not two colours \"rrggbb rrggbb\""},
       {"foot", "[colors]\nregular0\n", 2, "expected \"key=value\""},
-      {"foot", Palette("foot") + "regular5=000006\n", 18,
-       "regular5 (magenta) is given twice with different values"},
       {"foot", Palette("foot", 11), 0, "1 of the 16 colours is missing: bright3 (bright yellow)"},
       // mintty
       {"mintty", "Black=1,2\n", 1, "Black: \"1,2\" is not a colour \"r,g,b\""},
