@@ -140,6 +140,41 @@ TEST(DesktopTerminalFormatsTest, FilesWithSeveralProfilesNameThemAndArePickedFro
   }
 }
 
+// A colour given twice takes the later value, as each program reads its file: KDE's and
+// GLib's key-file readers (also for a section or group given again), foot's and mintty's
+// line-by-line reading; the role colours alike.
+TEST(DesktopTerminalFormatsTest, AColourGivenTwiceTakesTheLaterValue) {
+  const struct {
+    const char *format, *again;
+    std::optional<Rgb> SchemeRoles::*role;  // or null: ANSI red
+  } cases[] = {
+      {"konsole", "[Color1]\nColor=1,2,3\n", nullptr},
+      {"konsole", "[Background]\nColor=1,2,3\n", &SchemeRoles::background},
+      {"xfce4-terminal",
+       "[Scheme]\nColorPalette=#000000;#010203;#000000;#000000;#000000;#000000;#000000;#000000;"
+       "#000000;#000000;#000000;#000000;#000000;#000000;#000000;#000000\n",
+       nullptr},
+      {"xfce4-terminal", "[Scheme]\nColorCursor=#010203\n", &SchemeRoles::cursor},
+      {"foot", "[colors]\nregular1=010203\n", nullptr},
+      {"foot", "[cursor]\ncolor=000000 010203\n", &SchemeRoles::cursor},
+      {"mintty", "red=1,2,3\n", nullptr},
+      {"mintty", "CursorColour=1,2,3\n", &SchemeRoles::cursor},
+      {"gnome-terminal", "cursor-background-color='rgb(1,2,3)'\n", &SchemeRoles::cursor},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.format) + ": " + c.again);
+    Scheme scheme;
+    scheme.set = ReferenceScheme();
+    scheme.roles.background = scheme.roles.cursor = Hex("#101112");
+    const Result<Scheme> read = Read(c.format, FindSchemeFormat(c.format)->write(scheme) + c.again);
+    ASSERT_TRUE(read.ok()) << read.error().Text();
+    if (c.role)
+      EXPECT_EQ((*read).roles.*c.role, Hex("#010203"));
+    else
+      EXPECT_EQ(ToAnsiOrder(read->set)[1], Hex("#010203"));
+  }
+}
+
 // Terminator reads its cursor from cursor_bg_color since 2.0 and from cursor_color before:
 // where a profile has both, the newer key is the one that counts, wherever it stands.
 TEST(DesktopTerminalFormatsTest, TerminatorTakesTheNewerCursorKeyWhereBothAreGiven) {
