@@ -1,5 +1,6 @@
 # The libraries the scheme formats and the companion's program are built on, as one
-# INTERFACE target each: zoreva_format_libraries (JSON, TOML, YAML, XML) and
+# INTERFACE target each: zoreva_format_libraries (JSON as values and as a parser of the
+# liberties some programs take, TOML, YAML, XML) and
 # zoreva_option_library (CLI11).
 include(${CMAKE_CURRENT_LIST_DIR}/third_party_headers.cmake)
 add_library(zoreva_format_libraries INTERFACE)
@@ -8,6 +9,7 @@ if(NOT CMAKE_CROSSCOMPILING)
   find_package(nlohmann_json REQUIRED)
   find_package(pugixml REQUIRED)
   find_package(CLI11 REQUIRED)
+  find_package(RapidJSON REQUIRED)  # header-only; its folder is the system's include folder
   target_link_libraries(zoreva_option_library INTERFACE CLI11::CLI11)
   if(ZOREVA_SANITIZE OR ZOREVA_FUZZ)
     # The sanitizer and fuzz builds link Debian's shared libraries.

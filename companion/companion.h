@@ -2,6 +2,7 @@
 // streams it writes to, so that tests and the thin main share one behaviour.
 #pragma once
 
+#include <istream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -15,8 +16,9 @@ constexpr int kExitBadInput = 2;
 struct Console {
   std::ostream &out;
   std::ostream &err;
-  bool swatches = false;  // 24-bit colour swatches wanted on out
-  bool progress = false;  // err is a terminal, where long work may show its progress
+  bool swatches = false;       // 24-bit colour swatches wanted on out
+  bool progress = false;       // err is a terminal, where long work may show its progress
+  std::istream *in = nullptr;  // where a scheme named "-" is read from; none when null
 };
 
 // Runs the program on its arguments (without the program's own name) and answers its exit

@@ -74,11 +74,19 @@ std::string FixReport(const FixResult &fixed, const ColourSet &set,
                        JudgeContrast(fixed.colours, judged, rules.contrast));
   if (fixed.remaining.empty()) return text + "Every judged pair meets its threshold.\n";
   const bool one = fixed.remaining.size() == 1;
-  text += Line(
-      "No set within these rules brings %s to %s (total shortfall %.2f%s):\n",
-      one ? "this judged pair" : (std::to_string(fixed.remaining.size()) + " judged pairs").c_str(),
-      one ? "its threshold" : "their thresholds", fixed.totalShortfall,
-      fixed.proven ? ", the least there is" : "; the search stopped at its budget, so less may be");
+  const std::string pairs =
+      one ? "this judged pair" : std::to_string(fixed.remaining.size()) + " judged pairs";
+  const char *thresholds = one ? "its threshold" : "their thresholds";
+  if (fixed.fullFixRuledOut)
+    text +=
+        Line("No set within these rules brings %s to %s (total shortfall %.2f%s):\n", pairs.c_str(),
+             thresholds, fixed.totalShortfall,
+             fixed.proven ? ", the least there is" : "; the search for less stopped at its budget");
+  else
+    text += Line(
+        "The search stopped at its budget before it found a set that brings %s to %s "
+        "(total shortfall %.2f):\n",
+        pairs.c_str(), thresholds, fixed.totalShortfall);
   for (const PairContrast &pair : fixed.remaining)
     text += Line("  short by %.2f: ", pair.Shortfall()) + PairLine(pair) + '\n';
   // Whether a larger --max-change would do it.

@@ -34,7 +34,8 @@ Status ShowHistory(const std::string &file, Console &console) {
     return Done{};
   }
   console.out << historyFile << ": " << history->size()
-              << " writes, oldest first, each with the colours it replaced (0 to 15); undo puts "
+              << (history->size() == 1 ? " write" : " writes")
+              << ", oldest first, each with the colours it replaced (0 to 15); undo puts "
                  "back the last one's\n";
   for (std::size_t i = 0; i < history->size(); ++i) {
     const HistoryEntry &entry = (*history)[i];

@@ -15,7 +15,7 @@ static int Run(const std::vector<std::string> &arguments) {
   PrepareStandardStreams();
   Console console{std::cout, std::cerr,
                   SwatchesWanted(StandardOutputIsTerminal(), std::getenv("NO_COLOR")),
-                  StandardErrorIsTerminal()};
+                  StandardErrorIsTerminal(), &std::cin};
   return RunCompanion(arguments, console);
 }
 

@@ -9,12 +9,14 @@
 namespace zoreva {
 
 CLI::Option *AddOutputOption(CLI::App &command, std::string &file) {
-  return command.add_option("-o,--output", file, "Writes to this file instead of standard output.")
+  return command
+      .add_option("-o,--output", file,
+                  "Writes to this file instead of standard output (\"-\": standard output).")
       ->type_name("OUT");
 }
 
 Status WriteOutput(const std::string &file, std::string_view bytes, Console &console) {
-  if (!file.empty()) return WriteWholeFile(file, bytes);
+  if (!file.empty() && file != "-") return WriteWholeFile(file, bytes);
   console.out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   console.out.flush();
   if (!console.out) return Error{"<stdout>", 0, "could not be written"};
@@ -22,7 +24,7 @@ Status WriteOutput(const std::string &file, std::string_view bytes, Console &con
 }
 
 Status RefuseReplacingOtherSettings(const std::string &file, const SchemeFormat &format) {
-  if (file.empty() || &format != FindSchemeFormat("settings")) return Done{};
+  if (file.empty() || file == "-" || &format != FindSchemeFormat("settings")) return Done{};
   std::error_code missing;
   if (!std::filesystem::exists(PathFromUtf8(file), missing)) return Done{};
   Result<std::string> bytes = ReadWholeFile(file, kSettingsFileLimit);

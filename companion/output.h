@@ -12,7 +12,7 @@
 namespace zoreva {
 
 CLI::Option *AddOutputOption(CLI::App &command, std::string &file);
-// Writes to the file (the safe way) or, without one, to standard output.
+// Writes to the file (the safe way) or, without one or with "-", to standard output.
 Status WriteOutput(const std::string &file, std::string_view bytes, Console &console);
 // A scheme written as the host's settings file onto a file that holds settings besides the
 // colours would take them all away: refused, pointing to apply, which changes only the

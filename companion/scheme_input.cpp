@@ -2,6 +2,7 @@
 
 #include "companion/command_line.h"
 #include "companion/files.h"
+#include "companion/included_files.h"
 
 namespace zoreva {
 
@@ -9,9 +10,15 @@ CLI::Option *AddSchemeInputOptions(CLI::App &command, SchemeInput &input, bool r
   CLI::Option *scheme =
       command
           .add_option("SCHEME", input.file,
-                      "The scheme file to read; its name or its content tells its format.")
+                      "The scheme file to read (\"-\": standard input); its name or its content "
+                      "tells its format.")
           ->type_name("");
   if (required) scheme->required();
+  AddSchemeChoiceOptions(command, input);
+  return scheme;
+}
+
+void AddSchemeChoiceOptions(CLI::App &command, SchemeInput &input) {
   command
       .add_option("--from", input.from,
                   "Reads the scheme in this format, for a file whose name and content do not "
@@ -22,7 +29,6 @@ CLI::Option *AddSchemeInputOptions(CLI::App &command, SchemeInput &input, bool r
       .add_option("--name", input.name,
                   "Takes the scheme of this name from a file that holds several.")
       ->type_name("NAME");
-  return scheme;
 }
 
 Result<ColourSet> SchemeColours(const SchemeInput &input, Console &console) {
@@ -66,15 +72,40 @@ Result<const SchemeFormat *> ChosenFormat(std::string_view name, bool writerWant
   return format;
 }
 
+// The bytes of standard input, at most as many as a scheme file may have.
+Result<std::string> ReadStandardInput(Console &console) {
+  if (!console.in) return Error{std::string(kStandardInputName), 0, "no standard input here"};
+  std::string bytes;
+  char buffer[65536];
+  while (console.in->read(buffer, sizeof buffer) || console.in->gcount() > 0) {
+    bytes.append(buffer, static_cast<std::size_t>(console.in->gcount()));
+    if (bytes.size() > kSchemeFileLimit)
+      return Error{
+          std::string(kStandardInputName), 0,
+          "more than " + std::to_string(kSchemeFileLimit >> 20) + " MiB: no scheme is that large"};
+  }
+  if (console.in->bad()) return Error{std::string(kStandardInputName), 0, "could not be read"};
+  return bytes;
+}
+
 Result<Scheme> ReadScheme(const SchemeInput &input, Console &console) {
-  Result<std::string> bytes = ReadWholeFile(input.file);
+  const bool standardInput = input.file == "-";
+  Result<std::string> bytes =
+      standardInput ? ReadStandardInput(console) : ReadWholeFile(input.file);
   if (!bytes) return bytes.error();
+  const std::string source = standardInput ? std::string(kStandardInputName) : input.file;
   Result<const SchemeFormat *> format =
-      input.from.empty() ? DetectSchemeFormat(input.file, *bytes) : ChosenFormat(input.from, false);
+      !input.from.empty() ? ChosenFormat(input.from, false)
+                          : DetectSchemeFormat(standardInput ? source : input.file, *bytes);
   if (!format) return format.error();
   std::vector<std::string> notes;
-  Result<Scheme> scheme = (*format)->read(*bytes, ReadRequest{input.file, input.name, &notes});
-  for (const std::string &note : notes) console.err << input.file << ": note: " << note << '\n';
+  ReadRequest request{source, input.name, &notes,
+                      [&](std::string_view name, bool glob, const std::string &including) {
+                        return ReadIncludedFiles(
+                            name, glob, including == source && standardInput ? "-" : including);
+                      }};
+  Result<Scheme> scheme = (*format)->read(*bytes, request);
+  for (const std::string &note : notes) console.err << "note: " << note << '\n';
   return scheme;
 }
 

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 
+#include "scheme/formats/input_bounds.h"
 #include "settings/file_read.h"
 #include "settings/file_replace.h"
 #include "settings/settings_file.h"
@@ -55,6 +56,7 @@ Result<std::vector<HistoryEntry>> ReadHistory(const std::filesystem::path &setti
   if (!std::filesystem::exists(path, error) && !error) return std::vector<HistoryEntry>{};
   Result<std::string> bytes = ReadFileBounded(path, name, kSettingsFileLimit);
   if (!bytes) return bytes.error();
+  if (Status bounded = CheckJsonNesting(*bytes, name); !bounded) return bounded.error();
   const json document = json::parse(*bytes, nullptr, false);
   const auto refused = [&name] {
     return Error{name, 0,

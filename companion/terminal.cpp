@@ -40,6 +40,7 @@ void PrepareStandardStreams() {
   if (GetConsoleMode(output, &mode))
     SetConsoleMode(output, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
   _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stdin), _O_BINARY);
 #endif
 }
 

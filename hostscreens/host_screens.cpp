@@ -114,6 +114,7 @@ std::string HostScreenColouredLines(const HostScreenCells &cells,
 
 std::string HostScreenText(const HostScreenCells &cells) {
   std::string text;
+  text.reserve(cells.size() * 2);
   for (std::size_t i = 0; i < cells.size(); ++i) {
     AppendUtf8(text, cells[i].character);
     if ((i + 1) % kHostScreenWidth == 0) text += '\n';

@@ -123,13 +123,18 @@ ContrastReport JudgeContrast(const ColourSet &set, std::span<const JudgedPair> j
                              const ContrastRule &rule) {
   ContrastReport report;
   report.rule = rule;
+  // Each colour's luminances once, not once for each of its 32 pairs.
+  std::array<double, kColourCount> wcagY, apcaY;
+  for (int i = 0; i < kColourCount; ++i) {
+    wcagY[i] = RelativeLuminance(set.colours[i]);
+    apcaY[i] = ApcaLuminance(set.colours[i]);
+  }
   for (int foreground = 0; foreground < kColourCount; ++foreground)
     for (int background = 0; background < kColourCount; ++background) {
-      const Rgb text = set.colours[foreground], back = set.colours[background];
       PairContrast &pair = report.pairs[foreground * kColourCount + background];
       pair.pair = {foreground, background};
-      pair.wcag = ContrastRatio(text, back);
-      pair.apca = ApcaContrast(text, back);
+      pair.wcag = ContrastRatioOfLuminances(wcagY[foreground], wcagY[background]);
+      pair.apca = ApcaContrastOfLuminances(apcaY[foreground], apcaY[background]);
       pair.measured = rule.method == ContrastMethod::kWcag ? pair.wcag : std::fabs(pair.apca);
       pair.threshold = rule.text;
     }

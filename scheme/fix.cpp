@@ -136,7 +136,7 @@ struct Search {
   std::array<int, kColourCount> value{};
   std::array<bool, kColourCount> assigned{};
   std::array<int, kColourCount> best{};
-  Score bestScore{INFINITY, INFINITY};
+  Score bestScore{INFINITY, INFINITY}, rootBound;
   bool found = false;
   // Per colour: what each of its alive values adds to the shortfall bound (see Tighten).
   std::array<std::vector<double>, kColourCount> adds;
@@ -406,12 +406,16 @@ struct Search {
     }
     for (int constant = 0; constant < kColourCount; ++constant)
       if (!model.movable[constant] && !Settle(root, constant)) return false;
-    Score bound;
-    return Tighten(root, bound);
+    return Tighten(root, rootBound);
   }
 
+  // The best set: with no colour to move, the input itself when it beats the best so far.
   void Run() {
-    if (Start() && NextColour(levels[0]) >= 0) Descend(0);
+    if (!Start()) return;
+    if (NextColour(levels[0]) >= 0)
+      Descend(0);
+    else
+      Record(rootBound);
   }
 };
 
@@ -513,8 +517,9 @@ std::vector<ColourChange> ChangesBetween(const ColourSet &before, const ColourSe
 FixResult FixContrast(const ColourSet &set, std::span<const JudgedPair> judged,
                       const FixRules &rules) {
   const Model model = BuildModel(set, judged, rules);
+  // A judged pair of a colour on itself never passes: then no full fix exists.
   Search full(model, true, rules.searchBudget);
-  full.Run();
+  if (model.fixedShortfall == 0) full.Run();
   bool proven = !full.outOfBudget;
   std::array<int, kColourCount> chosen = full.best;
   if (!full.found) {
@@ -542,6 +547,7 @@ FixResult FixContrast(const ColourSet &set, std::span<const JudgedPair> judged,
 
   FixResult result;
   result.proven = proven;
+  result.fullFixRuledOut = !full.found && !full.outOfBudget;
   for (int i = 0; i < kColourCount; ++i)
     result.colours.colours[i] = model.candidates[i][chosen[i]].colour;
   result.changes = ChangesBetween(set, result.colours);

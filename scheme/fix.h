@@ -46,6 +46,9 @@ struct FixResult {
   // The search went through every candidate: no set under the rules is better. False when
   // the budget ran out first (many judged pairs); the set is then the best one found.
   bool proven = true;
+  // The search for a full fix went through every candidate: when pairs remain, no set under
+  // the rules meets every pair, even where the least shortfall is not proven.
+  bool fullFixRuledOut = false;
 };
 
 FixResult FixContrast(const ColourSet &set, std::span<const JudgedPair> judged,

@@ -4,6 +4,7 @@
 // touches files: the source name only labels error messages.
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,10 +15,25 @@
 
 namespace zoreva {
 
+// A file that another one includes: its name (for messages, and the folder of the includes it
+// makes in turn) and its bytes.
+struct IncludedFile {
+  std::string name;
+  std::string bytes;
+};
+// Reads the files an include line names, for the formats that have includes: `name` as the
+// line gives it (with "~" and $VARIABLES expanded here), relative to the folder of
+// `includingFile` (the request's source, or a name an earlier call gave); with `glob`, every
+// file the pattern matches, in the order of their names. A file that cannot be read is an
+// error naming it.
+using IncludeReader = std::function<Result<std::vector<IncludedFile>>(
+    std::string_view name, bool glob, const std::string &includingFile)>;
+
 struct ReadRequest {
   std::string source;      // the file name for messages ("Dracula.json:12: ...")
   std::string schemeName;  // picks one scheme in a file that holds several (--name); may be empty
   std::vector<std::string> *notes = nullptr;  // where a reader may add remarks for the user
+  IncludeReader includes = nullptr;           // null where no other file may be read (bytes alone)
 };
 
 struct SchemeFormat {

@@ -7,9 +7,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 packages=(g++-mingw-w64-i686-posix wine wine32:i386 cmake make g++ googletest clang-format tmux
-  nlohmann-json3-dev libtomlplusplus-dev libcli11-dev libpugixml-dev libyaml-cpp-dev
+  nlohmann-json3-dev rapidjson-dev libtomlplusplus-dev libcli11-dev libpugixml-dev libyaml-cpp-dev
   clang-16 libclang-rt-16-dev zip unzip python3 xz-utils chromium nodejs
-  acl strace foot dconf-cli dbus terminator)
+  acl strace foot dconf-cli dbus terminator kitty xvfb x11-xserver-utils)
 
 fail() {
   echo "setup: $*" >&2

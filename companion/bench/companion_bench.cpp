@@ -288,6 +288,34 @@ std::string Installed(const std::string &program, const std::filesystem::path &f
 
 // companion_bench [PROGRAM...]: the start figures of other builds of zoreva-scheme too, in
 // the same rounds, to compare.
+// The lines of a JSON document's values are kept in proportion to the document: a terminal's
+// settings of nearly 4 MiB whose members sit under a 100 KiB name (where a path kept per
+// value would grow with the name times the members) read in about the time per MiB of a
+// small scheme.
+static void JsonPlacesFigures() {
+  const SchemeFormat *format = FindSchemeFormat("windows-terminal");
+  std::string small = format->write(Scheme{"", ReferenceScheme(), {}});
+  std::string wide = "{\"" + std::string(100 << 10, 'k') + "\": {";
+  for (int member = 0; wide.size() < (3u << 20) + (800u << 10); ++member)
+    wide += (member ? ",\"m" : "\"m") + std::to_string(member) + "\": 1";
+  wide += "}, \"schemes\": [" + small + "]}";
+  const auto perMiB = [format](const std::string &bytes) {
+    long reads = 0;
+    const Clock::time_point start = Clock::now();
+    while (Clock::now() - start < std::chrono::milliseconds(200) || reads == 0) {
+      if (!format->read(bytes, ReadRequest{"bench", "", nullptr}).ok()) return -1.0;
+      ++reads;
+    }
+    return Milliseconds(Clock::now() - start) / reads /
+           (static_cast<double>(bytes.size()) / (1 << 20));
+  };
+  const double smallRate = perMiB(small), wideRate = perMiB(wide);
+  std::printf("companion_json_wide_settings_mib: %.2f\n", wide.size() / double(1 << 20));
+  std::printf("companion_json_wide_settings_ms_per_mib: %.1f\n", wideRate);
+  std::printf("companion_json_small_scheme_ms_per_mib: %.1f\n", smallRate);
+  std::printf("companion_json_wide_to_small_per_mib_ratio: %.2f\n", wideRate / smallRate);
+}
+
 int main(int argc, char **argv) {
   const std::filesystem::path fixtures = ZOREVA_SCHEME_FIXTURES;
   const std::filesystem::path folder =
@@ -303,7 +331,10 @@ int main(int argc, char **argv) {
   if (started != 0) return started;
 
   // In-process reads: each format's reference fixture (or its first fixture), read again
-  // and again for a fifth of a second.
+  // and again for a fifth of a second; every reader's floor is 5000 files a second.
+  constexpr double kReadFloor = 5000;
+  double slowest = 0;
+  std::string slowestName;
   for (const SchemeFormat *format : SchemeFormats()) {
     const std::filesystem::path formatFolder = fixtures / std::string(format->name);
     if (!std::filesystem::is_directory(formatFolder)) continue;
@@ -333,10 +364,18 @@ int main(int argc, char **argv) {
     const double seconds = Milliseconds(spent) / 1000;
     std::string name(format->name);
     std::replace(name.begin(), name.end(), '-', '_');
-    std::printf("companion_read_%s_files_per_s: %.0f\n", name.c_str(), reads / seconds);
+    std::printf("companion_read_%s_files_per_s: %.0f (floor %.0f)\n", name.c_str(), reads / seconds,
+                kReadFloor);
     std::printf("companion_read_%s_mb_per_s: %.1f\n", name.c_str(),
                 reads * static_cast<double>(bytes.size()) / seconds / 1e6);
+    if (slowestName.empty() || reads / seconds < slowest) {
+      slowest = reads / seconds;
+      slowestName = name;
+    }
   }
+  std::printf("companion_read_slowest_files_per_s: %.0f, %s (floor %.0f)\n", slowest,
+              slowestName.c_str(), kReadFloor);
+  JsonPlacesFigures();
   PreviewFigures(fixtures / "kitty" / "reference.conf");
   GalleryFigures();
   FixFigures(ZOREVA_CONTRAST_FIXTURES);

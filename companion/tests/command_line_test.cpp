@@ -77,8 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"convert", "x.conf"}, "zoreva-scheme convert: --to FORMAT is missing"},
         UsageCase{{"convert", "x.conf", "--to"}, "--to needs a value (--to FORMAT)"},
         UsageCase{{"convert", "x.conf", "-o", "--to", "kitty"}, "-o needs a value (--output OUT)"},
-        UsageCase{{"convert", "a.conf", "b.conf", "--to", "kitty"},
-                  "\"b.conf\" is one argument too many"},
+        UsageCase{{"show", "a.conf", "b.conf"}, "\"b.conf\" is one argument too many"},
         UsageCase{{"export", "--to", "kitty", "stray"}, "takes no SCHEME or other file; \"stray\""},
         UsageCase{{"apply", "x", "--settings", "a", "--settings", "b"},
                   "--settings is given twice"}));

@@ -16,6 +16,14 @@ CompanionRun RunInProcess(const std::vector<std::string> &arguments, bool swatch
   return {status, out.str(), err.str()};
 }
 
+CompanionRun RunWithInput(const std::vector<std::string> &arguments, const std::string &input) {
+  std::ostringstream out, err;
+  std::istringstream in(input);
+  Console console{out, err, false, false, &in};
+  const int status = RunCompanion(arguments, console);
+  return {status, out.str(), err.str()};
+}
+
 // The folders of one test program: named by its process, so that the same test in two
 // builds can run at once, and removed when the program ends.
 static const std::filesystem::path &ProgramFolder() {

@@ -18,6 +18,8 @@ struct CompanionRun {
 
 CompanionRun RunInProcess(const std::vector<std::string> &arguments, bool swatches = false,
                           bool progress = false);
+// The same with these bytes on standard input.
+CompanionRun RunWithInput(const std::vector<std::string> &arguments, const std::string &input);
 
 // A folder of its own for the running test, empty at the start.
 std::filesystem::path TestFolder();

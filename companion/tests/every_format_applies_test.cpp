@@ -1,6 +1,5 @@
-// The reference scheme in every format it is published in, applied to a copy of an odd
-// settings file: the same 16 Kolor values (within one step where a format stores
-// fractions), and every other byte of the file as it was.
+// Every fixture of every format in the table, applied to a copy of an odd settings file: the
+// 16 Kolor values of the colours read, and every other byte of the file as it was.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -52,29 +51,39 @@ bool WithinOneStep(Rgb a, Rgb b) {
          std::abs(a.blue - b.blue) <= 1;
 }
 
+std::vector<std::string> FormatNames() {
+  std::vector<std::string> names;
+  for (const SchemeFormat *format : SchemeFormats()) names.emplace_back(format->name);
+  return names;
+}
+
 class EveryFormatAppliesTest : public testing::TestWithParam<std::string> {};
 
-TEST_P(EveryFormatAppliesTest, ToTheSameKolorValuesKeepingEveryOtherByte) {
-  const std::string format = GetParam();
-  const std::filesystem::path fixtures = std::filesystem::path(ZOREVA_SCHEME_FIXTURES) / format;
-  ASSERT_TRUE(FindSchemeFormat(format)) << "no format is called " << format;
-  std::vector<std::filesystem::path> references;
-  for (const auto &entry : std::filesystem::directory_iterator(fixtures))
-    if (entry.path().stem().string().starts_with("reference")) references.push_back(entry.path());
-  ASSERT_FALSE(references.empty()) << "no reference.* in " << fixtures;
-
+// Every fixture that reads on its own (a file of several schemes needs --name) gives the
+// colours its format reads from it, the reference ones the reference scheme (within one step
+// where a format stores fractions).
+TEST_P(EveryFormatAppliesTest, EveryFixtureToItsKolorValuesKeepingEveryOtherByte) {
+  const SchemeFormat *format = FindSchemeFormat(GetParam());
+  ASSERT_NE(format, nullptr);
+  const std::filesystem::path fixtures = std::filesystem::path(ZOREVA_SCHEME_FIXTURES) / GetParam();
   const std::filesystem::path folder = TestFolder();
-  const ColourSet expected = ReferenceScheme();
   const std::array<std::string, kColourCount> before = {
       "33554432", "0",  "+5", "abc", "",   "-1", "7",  "8",
       "9",        "10", "11", "12",  "13", "14", "15", "2147483647"};
-  for (const std::filesystem::path &reference : references) {
-    SCOPED_TRACE(reference.string());
+  int applied = 0;
+  for (const auto &entry : std::filesystem::directory_iterator(fixtures)) {
+    const std::filesystem::path &fixture = entry.path();
+    SCOPED_TRACE(fixture.string());
+    const Result<Scheme> read = format->read(ReadBytes(fixture), ReadRequest{fixture.string(), ""});
+    if (!read.ok()) continue;
+    const bool reference = fixture.stem().string().starts_with("reference");
+    const ColourSet expected = reference ? ReferenceScheme() : read->set;
     const std::filesystem::path settings = folder / "veldra.ini";
     WriteBytes(settings, OddSettings(before));
-    const CompanionRun run =
-        RunInProcess({"apply", reference.string(), "--settings", settings.string()});
+    const CompanionRun run = RunInProcess(
+        {"apply", fixture.string(), "--from", GetParam(), "--settings", settings.string()});
     ASSERT_EQ(run.status, 0) << run.err;
+    ++applied;
 
     const std::string bytes = ReadBytes(settings);
     Result<SettingsText> text = SettingsText::Parse(bytes, settings.string());
@@ -90,12 +99,10 @@ TEST_P(EveryFormatAppliesTest, ToTheSameKolorValuesKeepingEveryOtherByte) {
     }
     EXPECT_EQ(bytes, OddSettings(after));
   }
+  EXPECT_GT(applied, 0) << "no fixture of " << GetParam() << " reads on its own";
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, EveryFormatAppliesTest,
-                         testing::Values("itermcolors", "windows-terminal", "console-reg",
-                                         "xresources", "kitty", "alacritty", "ghostty", "wezterm",
-                                         "vscode", "putty", "gogh", "settings"),
+INSTANTIATE_TEST_SUITE_P(Formats, EveryFormatAppliesTest, testing::ValuesIn(FormatNames()),
                          [](const testing::TestParamInfo<std::string> &info) {
                            std::string name = info.param;
                            for (char &c : name)

@@ -6,8 +6,8 @@
 #include <array>
 #include <string>
 
-#include "scheme/formats/colour_collector.h"
 #include "scheme/formats/format_list.h"
+#include "scheme/formats/scheme_gatherer.h"
 #include "scheme/formats/text_lines.h"
 #include "scheme/formats/toml_yaml_documents.h"
 
@@ -34,15 +34,15 @@ constexpr RoleKey kRoleKeys[] = {{"primary", "background", SchemeRole::kBackgrou
 
 // A role's colour text: a colour, a cell's own colour (no colour of the scheme's), or
 // something else, which is passed over with a note.
-std::optional<Rgb> RoleColourText(const std::optional<std::string> &text, const RoleKey &role,
-                                  int line, const ReadRequest &request) {
-  if (text == "CellForeground" || text == "CellBackground") return std::nullopt;
+Status GiveRole(SchemeGatherer &scheme, const std::optional<std::string> &text, const RoleKey &role,
+                int line) {
+  if (text == "CellForeground" || text == "CellBackground")
+    return scheme.Role(role.role, std::nullopt, line);
   const std::optional<Rgb> colour = text ? ParseColourText(*text, kForms) : std::nullopt;
-  if (!colour)
-    NotePassedOverRole(request, line,
-                       "colors." + std::string(role.group) + "." + std::string(role.key),
-                       "\"" + text.value_or("") + "\"");
-  return colour;
+  if (colour) return scheme.Role(role.role, colour, line);
+  scheme.PassOverRole(line, "colors." + std::string(role.group) + "." + std::string(role.key),
+                      "\"" + text.value_or("") + "\"");
+  return Done{};
 }
 
 std::string KeyOf(int ansi) {
@@ -73,7 +73,8 @@ Result<Scheme> ReadToml(std::string_view bytes, const ReadRequest &request) {
   const std::string &source = request.source;
   Result<toml::table> document = ParseToml(bytes, source);
   if (!document) return document.error();
-  ColourCollector collector(source, KeyOf);
+  // TOML and YAML allow each key once, and the terminal refuses a YAML key given twice.
+  SchemeGatherer scheme(request, RepeatRule::kRefuseDifferent, KeyOf);
   const toml::table *colours = TomlColours(*document);
   if (!colours) return Error{source, 0, "no [colors.normal] or [colors.bright] table"};
   for (int group = 0; group < 2; ++group) {
@@ -89,20 +90,17 @@ Result<Scheme> ReadToml(std::string_view bytes, const ReadRequest &request) {
       const std::optional<std::string> text = TextOf(*value);
       const std::optional<Rgb> colour = text ? ParseColourText(*text, kForms) : std::nullopt;
       if (!colour) return Error{source, LineOf(*value), NotAColour(KeyOf(ansi), text, kExpected)};
-      if (Status added = collector.Add(ansi, *colour, LineOf(*value)); !added) return added.error();
+      if (Status given = scheme.Colour(ansi, *colour, LineOf(*value)); !given) return given.error();
     }
   }
-  Result<ColourSet> set = collector.FinishAnsi();
-  if (!set) return set.error();
-  Scheme scheme{"", *set, {}};
   for (const RoleKey &role : kRoleKeys) {
     const toml::table *group = colours->get_as<toml::table>(role.group);
     const toml::node *value = group ? group->get(role.key) : nullptr;
-    if (value)
-      RoleColour(scheme.roles, role.role) =
-          RoleColourText(TextOf(*value), role, LineOf(*value), request);
+    if (!value) continue;
+    if (Status given = GiveRole(scheme, TextOf(*value), role, LineOf(*value)); !given)
+      return given.error();
   }
-  return scheme;
+  return scheme.Finish();
 }
 
 std::optional<YAML::Node> YamlColours(const YAML::Node &document) {
@@ -123,7 +121,8 @@ Result<Scheme> ReadYaml(std::string_view bytes, const ReadRequest &request) {
   if (!top) return top.error();
   Result<YamlEntries> colours = MappingEntries(FindEntry(*top, "colors")->value, "colors", source);
   if (!colours) return colours.error();
-  ColourCollector collector(source, KeyOf);
+  // TOML and YAML allow each key once, and the terminal refuses a YAML key given twice.
+  SchemeGatherer scheme(request, RepeatRule::kRefuseDifferent, KeyOf);
   for (int group = 0; group < 2; ++group) {
     const YamlEntry *table = FindEntry(*colours, kGroups[group]);
     if (!table) continue;
@@ -139,23 +138,21 @@ Result<Scheme> ReadYaml(std::string_view bytes, const ReadRequest &request) {
       const std::optional<Rgb> colour = text ? ParseColourText(*text, kForms) : std::nullopt;
       if (!colour)
         return Error{source, entry.line, NotAColour(KeyOf(ansi), entry.value, kExpected)};
-      if (Status added = collector.Add(ansi, *colour, entry.line); !added) return added.error();
+      if (Status given = scheme.Colour(ansi, *colour, entry.line); !given) return given.error();
     }
   }
-  Result<ColourSet> set = collector.FinishAnsi();
-  if (!set) return set.error();
-  Scheme scheme{"", *set, {}};
   for (const RoleKey &role : kRoleKeys) {
     const YamlEntry *group = FindEntry(*colours, role.group);
     if (!group || !group->value.IsMap()) continue;
     Result<YamlEntries> entries =
         MappingEntries(group->value, "colors." + std::string(role.group), source);
     if (!entries) return entries.error();
-    if (const YamlEntry *entry = FindEntry(*entries, role.key))
-      RoleColour(scheme.roles, role.role) =
-          RoleColourText(TextOf(entry->value), role, entry->line, request);
+    const YamlEntry *entry = FindEntry(*entries, role.key);
+    if (!entry) continue;
+    if (Status given = GiveRole(scheme, TextOf(entry->value), role, entry->line); !given)
+      return given.error();
   }
-  return scheme;
+  return scheme.Finish();
 }
 
 bool LooksLikeAlacritty(std::string_view bytes) {

@@ -11,8 +11,8 @@
 #include <array>
 #include <string>
 
-#include "scheme/formats/colour_collector.h"
 #include "scheme/formats/format_list.h"
+#include "scheme/formats/scheme_gatherer.h"
 #include "scheme/formats/toml_yaml_documents.h"
 
 namespace zoreva {
@@ -61,7 +61,8 @@ bool LooksLikeBase16(std::string_view bytes) {
   }
 }
 
-Result<Scheme> ReadColours(std::string_view bytes, const std::string &source) {
+Result<Scheme> ReadColours(std::string_view bytes, const ReadRequest &request) {
+  const std::string &source = request.source;
   Result<YAML::Node> document = ParseYaml(bytes, source);
   if (!document) return document.error();
   const std::optional<YAML::Node> holder = BaseColours(*document);
@@ -78,7 +79,8 @@ Result<Scheme> ReadColours(std::string_view bytes, const std::string &source) {
   const bool nested = ChildMapping(*document, "palette").has_value();
   Result<YamlEntries> entries = nested ? MappingEntries(*holder, "palette", source) : top;
   if (!entries) return entries.error();
-  ColourCollector collector(source, BaseKey);
+  // YAML allows each key once; "base0a" and "base0A" name one colour and must agree.
+  SchemeGatherer collector(request, RepeatRule::kRefuseDifferent, BaseKey);
   for (const auto &[key, value, line] : *entries) {
     const std::optional<int> base = BaseOfKey(key);
     if (!base) continue;
@@ -89,9 +91,9 @@ Result<Scheme> ReadColours(std::string_view bytes, const std::string &source) {
     const std::optional<Rgb> colour = text ? ParseColourText(*text, {.bare = true}) : std::nullopt;
     if (!colour)
       return Error{source, line, NotAColour(key, value, "of the form \"rrggbb\" or \"#rrggbb\"")};
-    if (Status added = collector.Add(*base, *colour, line); !added) return added.error();
+    if (Status given = collector.Colour(*base, *colour, line); !given) return given.error();
   }
-  Result<std::array<Rgb, kColourCount>> bases = collector.Finish();
+  Result<std::array<Rgb, kColourCount>> bases = collector.FinishSlots();
   if (!bases) return bases.error();
   std::array<Rgb, kColourCount> ansi;
   for (int i = 0; i < kColourCount; ++i) ansi[i] = (*bases)[kBaseOfAnsi[i]];
@@ -106,7 +108,7 @@ Result<Scheme> ReadColours(std::string_view bytes, const std::string &source) {
 
 Result<Scheme> ReadBase16(std::string_view bytes, const ReadRequest &request) {
   try {
-    return ReadColours(bytes, request.source);
+    return ReadColours(bytes, request);
   } catch (const std::exception &error) {
     return Error{request.source, 0, std::string("unreadable: ") + error.what()};
   }

@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "scheme/formats/format_list.h"
-#include "scheme/formats/found_colours.h"
 #include "scheme/formats/registry_file.h"
+#include "scheme/formats/scheme_gatherer.h"
 
 namespace zoreva {
 
@@ -33,7 +33,11 @@ Result<Scheme> Read(std::string_view bytes, const ReadRequest &request) {
   const Result<const RegistryKey *> key =
       PickRegistryKey(*file, request, "ColorTable00..ColorTable15", HoldsColours, KeyName);
   if (!key.ok()) return key.error();
-  FoundColours found;
+  // The registry editor imports the lines in turn: a value set again takes the later data
+  // (ReadRegistryFile keeps the last).
+  SchemeGatherer scheme(request, RepeatRule::kLastWins, [](int ansi) {
+    return WithAnsiName(ValueName(HostIndexOfAnsiIndex(ansi)), ansi);
+  });
   for (int host = 0; host < kColourCount; ++host) {
     const RegistryValue *value = (*key)->Find(ValueName(host));
     if (!value) continue;
@@ -43,13 +47,13 @@ Result<Scheme> Read(std::string_view bytes, const ReadRequest &request) {
       return Error{request.source, value->line,
                    "\"" + value->name + "\" is " + value->data +
                        ": a colour is 00bbggrr, its top byte must be 00"};
-    found[AnsiIndexOfHostIndex(host)] = FromPaletteEntry(static_cast<std::uint32_t>(*entry));
+    if (Status given =
+            scheme.Colour(AnsiIndexOfHostIndex(host),
+                          FromPaletteEntry(static_cast<std::uint32_t>(*entry)), value->line);
+        !given)
+      return given.error();
   }
-  Result<ColourSet> set = ColourSetFromFound(found, request.source, (*key)->line, [](int ansi) {
-    return ValueName(HostIndexOfAnsiIndex(ansi));
-  });
-  if (!set) return set.error();
-  return Scheme{"", *set, {}};
+  return scheme.Finish((*key)->line);
 }
 
 std::string Write(const Scheme &scheme) {

@@ -6,9 +6,9 @@
 #include <charconv>
 #include <string>
 
-#include "scheme/formats/colour_collector.h"
 #include "scheme/formats/format_list.h"
 #include "scheme/formats/ini_lines.h"
+#include "scheme/formats/scheme_gatherer.h"
 #include "scheme/formats/text_lines.h"
 
 namespace zoreva {
@@ -83,7 +83,9 @@ std::optional<std::pair<Rgb, Rgb>> CursorColours(std::string_view value) {
 Result<Scheme> ReadFoot(std::string_view bytes, const ReadRequest &request) {
   const Result<std::vector<IniEntry>> entries = ReadIniEntries(bytes, request.source, kSyntax);
   if (!entries) return entries.error();
-  ColourCollector colours(request.source, [](int ansi) {
+  // A second, different value is refused with both lines (the rule these readers were
+  // written with; see docs/formats.md for what the program itself does).
+  SchemeGatherer colours(request, RepeatRule::kRefuseDifferent, [](int ansi) {
     return KeyOfAnsi(ansi) + " (" + std::string(AnsiColourName(ansi)) + ")";
   });
   Scheme scheme;
@@ -112,11 +114,11 @@ Result<Scheme> ReadFoot(std::string_view bytes, const ReadRequest &request) {
     if (ansi < 0) continue;
     const std::optional<Rgb> colour = FootColour(entry.value);
     if (!colour) return NotAColour(request.source, entry.line, entry.key, entry.value);
-    if (Status added = colours.Add(ansi, *colour, entry.line); !added) return added.error();
+    if (Status added = colours.Colour(ansi, *colour, entry.line); !added) return added.error();
   }
-  Result<ColourSet> set = colours.FinishAnsi();
-  if (!set) return set.error();
-  scheme.set = *set;
+  Result<Scheme> gathered = colours.Finish();
+  if (!gathered) return gathered.error();
+  scheme.set = gathered->set;
   return scheme;
 }
 

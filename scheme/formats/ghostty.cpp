@@ -6,9 +6,9 @@
 #include <charconv>
 #include <string>
 
-#include "scheme/formats/colour_collector.h"
 #include "scheme/formats/format_list.h"
 #include "scheme/formats/input_bounds.h"
+#include "scheme/formats/scheme_gatherer.h"
 #include "scheme/formats/text_lines.h"
 
 namespace zoreva {
@@ -72,10 +72,11 @@ bool LooksLikeGhostty(std::string_view bytes) {
   return false;
 }
 
+// Ghostty applies the settings in turn, a later one replacing an earlier one.
 Result<Scheme> ReadGhostty(std::string_view bytes, const ReadRequest &request) {
   if (Status text = RefuseWideText(bytes, request.source); !text) return text.error();
-  ColourCollector colours(request.source, [](int ansi) { return AnsiKeyName("palette = ", ansi); });
-  Scheme scheme;
+  SchemeGatherer scheme(request, RepeatRule::kLastWins,
+                        [](int ansi) { return AnsiKeyName("palette = ", ansi); });
   for (const TextLine &line : TrimmedLines(bytes)) {
     if (!IsSetting(line.text)) continue;
     const std::optional<Assignment> setting = SplitAssignment(line.text);
@@ -83,10 +84,11 @@ Result<Scheme> ReadGhostty(std::string_view bytes, const ReadRequest &request) {
       return Error{request.source, line.number, "expected a setting \"key = value\""};
     if (const RoleKey *role = FindRoleKey(setting->key)) {
       const std::optional<Rgb> colour = ParseHex(setting->value);
-      if (!colour && !setting->value.empty())
-        NotePassedOverRole(request, line.number, setting->key,
-                           "\"" + std::string(setting->value) + "\"");
-      RoleColour(scheme.roles, role->role) = colour;  // an empty value resets it
+      if (!colour && !setting->value.empty()) {
+        scheme.PassOverRole(line.number, setting->key, "\"" + std::string(setting->value) + "\"");
+      } else if (Status given = scheme.Role(role->role, colour, line.number); !given) {
+        return given.error();  // an empty value, above, resets the colour to the terminal's
+      }
       continue;
     }
     if (setting->key != "palette") continue;
@@ -104,12 +106,9 @@ Result<Scheme> ReadGhostty(std::string_view bytes, const ReadRequest &request) {
       return Error{request.source, line.number,
                    "palette " + std::to_string(*index) + ": \"" + std::string(entry->value) +
                        "\" is not a colour of the form #rrggbb"};
-    if (Status added = colours.Add(*index, *colour, line.number); !added) return added.error();
+    if (Status given = scheme.Colour(*index, *colour, line.number); !given) return given.error();
   }
-  Result<ColourSet> set = colours.FinishAnsi();
-  if (!set) return set.error();
-  scheme.set = *set;
-  return scheme;
+  return scheme.Finish();
 }
 
 std::string WriteGhostty(const Scheme &scheme) {

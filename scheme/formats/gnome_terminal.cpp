@@ -8,10 +8,10 @@
 #include <string>
 
 #include "common/text.h"
-#include "scheme/formats/colour_collector.h"
 #include "scheme/formats/colour_texts.h"
 #include "scheme/formats/format_list.h"
 #include "scheme/formats/ini_lines.h"
+#include "scheme/formats/scheme_gatherer.h"
 
 namespace zoreva {
 
@@ -182,7 +182,9 @@ Result<Scheme> ReadGnomeTerminal(std::string_view bytes, const ReadRequest &requ
   const Result<const Profile *> chosen = ChooseProfile(profiles, request);
   if (!chosen) return chosen.error();
 
-  ColourCollector colours(request.source, [](int ansi) {
+  // A second, different value is refused with both lines (the rule these readers were
+  // written with; see docs/formats.md for what the program itself does).
+  SchemeGatherer colours(request, RepeatRule::kRefuseDifferent, [](int ansi) {
     return "palette[" + std::to_string(ansi) + "] (" + std::string(AnsiColourName(ansi)) + ")";
   });
   Scheme scheme;
@@ -209,12 +211,12 @@ Result<Scheme> ReadGnomeTerminal(std::string_view bytes, const ReadRequest &requ
       if (!colour)
         return NotAGtkColour(request.source, entry->line, "palette[" + std::to_string(index) + "]",
                              (*palette)[index]);
-      if (Status added = colours.Add(index, *colour, entry->line); !added) return added.error();
+      if (Status added = colours.Colour(index, *colour, entry->line); !added) return added.error();
     }
   }
-  Result<ColourSet> set = colours.FinishAnsi();
-  if (!set) return set.error();
-  scheme.set = *set;
+  Result<Scheme> gathered = colours.Finish();
+  if (!gathered) return gathered.error();
+  scheme.set = gathered->set;
   return scheme;
 }
 

@@ -2,8 +2,8 @@
 // background, foreground and cursor; author and variant are passed over.
 #include <string>
 
-#include "scheme/formats/colour_collector.h"
 #include "scheme/formats/format_list.h"
+#include "scheme/formats/scheme_gatherer.h"
 #include "scheme/formats/toml_yaml_documents.h"
 
 namespace zoreva {
@@ -55,28 +55,27 @@ Result<Scheme> ReadColours(std::string_view bytes, const ReadRequest &request) {
   if (!document) return document.error();
   Result<YamlEntries> entries = MappingEntries(*document, "", source);
   if (!entries) return entries.error();
-  ColourCollector collector(source, KeyOf);
-  Scheme scheme;
+  // YAML allows each key once (MappingEntries refuses a second).
+  SchemeGatherer scheme(request, RepeatRule::kRefuseDifferent, KeyOf);
   for (const auto &[key, value, line] : *entries) {
-    if (key == "name") scheme.name = CleanSchemeName(TextOf(value).value_or(""));
+    if (key == "name") scheme.Name(TextOf(value).value_or(""));
     for (const RoleKey &role : kRoleKeys) {
       if (key != role.key) continue;
       const std::optional<std::string> text = TextOf(value);
       const std::optional<Rgb> colour = text ? ParseColourText(*text, {}) : std::nullopt;
-      if (!colour) NotePassedOverRole(request, line, key, "'" + text.value_or("") + "'");
-      RoleColour(scheme.roles, role.role) = colour;
+      if (!colour)
+        scheme.PassOverRole(line, key, "'" + text.value_or("") + "'");
+      else if (Status given = scheme.Role(role.role, colour, line); !given)
+        return given.error();
     }
     const std::optional<int> ansi = AnsiIndexOfKey(key);
     if (!ansi) continue;
     const std::optional<std::string> text = TextOf(value);
     const std::optional<Rgb> colour = text ? ParseColourText(*text, {}) : std::nullopt;
     if (!colour) return Error{source, line, NotAColour(key, value, "of the form '#rrggbb'")};
-    if (Status added = collector.Add(*ansi, *colour, line); !added) return added.error();
+    if (Status given = scheme.Colour(*ansi, *colour, line); !given) return given.error();
   }
-  Result<ColourSet> set = collector.FinishAnsi();
-  if (!set) return set.error();
-  scheme.set = *set;
-  return scheme;
+  return scheme.Finish();
 }
 
 Result<Scheme> ReadGogh(std::string_view bytes, const ReadRequest &request) {

@@ -15,7 +15,7 @@ Error TooDeep(const std::string &source, int line, std::string_view what,
               std::string_view how = "levels deep") {
   return Error{source, line,
                std::string(what) + " more than " + std::to_string(kNestingLimit) + " " +
-                   std::string(how) + " here, more than any scheme file needs; it is not read"};
+                   std::string(how) + " here, more than any such file needs; it is not read"};
 }
 
 // Reads through the bytes, counting the lines it passes.

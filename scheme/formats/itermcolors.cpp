@@ -12,7 +12,7 @@
 
 #include "scheme/colour_space.h"
 #include "scheme/formats/format_list.h"
-#include "scheme/formats/found_colours.h"
+#include "scheme/formats/scheme_gatherer.h"
 
 namespace zoreva {
 
@@ -69,7 +69,8 @@ class Plist {
     std::string key;
     pugi::xml_node keyNode, value;
   };
-  // A <dict>'s <key>/value pairs, each key once.
+  // A <dict>'s <key>/value pairs; a key given again replaces the earlier one, as property
+  // list readers build their dictionaries.
   Result<std::vector<Entry>> Entries(const pugi::xml_node &dict) const {
     std::vector<Entry> entries;
     for (pugi::xml_node node = dict.first_child(); node; node = node.next_sibling()) {
@@ -81,10 +82,7 @@ class Plist {
       if (!value || std::strcmp(value.name(), "key") == 0)
         return At(node, "<key>" + std::string(node.text().get()) + "</key> has no value");
       Entry entry{node.text().get(), node, value};
-      for (const Entry &earlier : entries)
-        if (earlier.key == entry.key)
-          return At(node, "\"" + entry.key + "\" is set twice (first on line " +
-                              std::to_string(LineOf(earlier.keyNode)) + ")");
+      std::erase_if(entries, [&](const Entry &earlier) { return earlier.key == entry.key; });
       entries.push_back(std::move(entry));
       node = value;
     }
@@ -173,34 +171,36 @@ Result<Scheme> Read(std::string_view bytes, const ReadRequest &request) {
   const Result<std::vector<Plist::Entry>> entries = plist.Entries(top);
   if (!entries.ok()) return entries.error();
 
-  FoundColours found;
+  // Repeated keys are resolved by Entries: a plain gatherer.
+  SchemeGatherer scheme(request, RepeatRule::kLastWins,
+                        [](int ansi) { return WithAnsiName(ColourKey(ansi), ansi); });
   std::string calibrated;
-  SchemeRoles roles;
   for (const Plist::Entry &entry : *entries) {
     const int ansi = AnsiIndexOfKey(entry.key);
     if (const RoleKey *role = ansi < 0 ? FindRoleKey(entry.key) : nullptr) {
       Space space = Space::kSrgb;
       const Result<Rgb> colour = ReadColour(plist, entry, space);
-      if (colour)
-        RoleColour(roles, role->role) = *colour;
-      else if (request.notes)
-        request.notes->push_back(colour.error().Text() + "; passed over");
+      if (!colour) {
+        if (request.notes) request.notes->push_back(colour.error().Text() + "; passed over");
+      } else if (Status given = scheme.Role(role->role, *colour, plist.LineOf(entry.keyNode));
+                 !given) {
+        return given.error();
+      }
       continue;
     }
     if (ansi < 0) continue;
     Space space = Space::kSrgb;
     const Result<Rgb> colour = ReadColour(plist, entry, space);
     if (!colour.ok()) return colour.error();
-    found[ansi] = *colour;
+    if (Status given = scheme.Colour(ansi, *colour, plist.LineOf(entry.keyNode)); !given)
+      return given.error();
     if (space == Space::kCalibrated) calibrated += (calibrated.empty() ? "" : ", ") + entry.key;
   }
   if (!calibrated.empty() && request.notes)
     request.notes->push_back(request.source + ": " + calibrated +
                              " given in the \"Calibrated\" (generic RGB) colour space, read as "
                              "sRGB");
-  Result<ColourSet> set = ColourSetFromFound(found, request.source, plist.LineOf(top), ColourKey);
-  if (!set) return set.error();
-  return Scheme{"", *set, roles};
+  return scheme.Finish(plist.LineOf(top));
 }
 
 bool LooksLike(std::string_view bytes) {

@@ -1,7 +1,9 @@
 #include "scheme/formats/json_document.h"
 
+#include <rapidjson/error/en.h>
+#include <rapidjson/reader.h>
+
 #include <algorithm>
-#include <iterator>
 #include <vector>
 
 #include "scheme/formats/input_bounds.h"
@@ -12,74 +14,153 @@ namespace {
 
 using nlohmann::json;
 
-// Reads the bytes for the parser and counts the line ends it has passed, so that each parse
-// event knows the line its token is on.
-class LineCountingIterator {
+// The bytes for the parser, counting the line ends it has taken so that each parse event
+// knows the line its token is on. A NUL byte reads as the end, which the caller checks.
+class LineCountingStream {
  public:
-  using iterator_category = std::input_iterator_tag;
-  using value_type = char;
-  using difference_type = std::ptrdiff_t;
-  using pointer = const char *;
-  using reference = const char &;
-
-  LineCountingIterator(const char *position, int *lineEnds, bool *lastWasLineEnd)
-      : position_(position), lineEnds_(lineEnds), lastWasLineEnd_(lastWasLineEnd) {}
-  reference operator*() const { return *position_; }
-  LineCountingIterator &operator++() {
-    *lastWasLineEnd_ = *position_ == '\n';
-    if (*lastWasLineEnd_) ++*lineEnds_;
-    ++position_;
-    return *this;
+  using Ch = char;
+  explicit LineCountingStream(std::string_view bytes)
+      : begin_(bytes.data()), position_(bytes.data()), end_(bytes.data() + bytes.size()) {}
+  Ch Peek() const { return position_ < end_ ? *position_ : '\0'; }
+  Ch Take() {
+    if (position_ >= end_) return '\0';
+    if (*position_ == '\n') ++line_;
+    return *position_++;
   }
-  LineCountingIterator operator++(int) {
-    LineCountingIterator before = *this;
-    ++*this;
-    return before;
-  }
-  bool operator==(const LineCountingIterator &other) const { return position_ == other.position_; }
+  std::size_t Tell() const { return static_cast<std::size_t>(position_ - begin_); }
+  int Line() const { return line_; }
+  // Only for writing streams; the reader never calls them.
+  Ch *PutBegin() { return nullptr; }
+  void Put(Ch) {}
+  void Flush() {}
+  std::size_t PutEnd(Ch *) { return 0; }
 
  private:
-  const char *position_;
-  int *lineEnds_;
-  bool *lastWasLineEnd_;
+  const char *begin_, *position_, *end_;
+  int line_ = 1;
 };
 
-// "[json.exception.parse_error.101] parse error at line 3, column 5: syntax error ..." without
-// the parts our own "FILE:LINE:" prefix already says.
-std::string PlainMessage(const std::string &what) {
-  std::string_view message = what;
-  if (message.starts_with("[json.exception.")) message.remove_prefix(message.find(']') + 1);
-  const std::size_t colon = message.find(": ");
-  if (message.find("parse error") != std::string_view::npos && colon != std::string_view::npos)
-    message.remove_prefix(colon + 2);
-  while (message.starts_with(' ')) message.remove_prefix(1);
-  return std::string(message);
+// Builds the value from the parser's events, and beside it the place (line) of every member
+// and element. A member named again replaces the earlier one, its line too.
+class Builder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> {
+ public:
+  Builder(JsonDocument &document, const LineCountingStream &stream, bool keepPlaces)
+      : document_(document), stream_(stream), keepPlaces_(keepPlaces) {}
+
+  bool Null() { return Add(json(nullptr)); }
+  bool Bool(bool value) { return Add(json(value)); }
+  bool Int(int value) { return Add(json(value)); }
+  bool Uint(unsigned value) { return Add(json(value)); }
+  bool Int64(std::int64_t value) { return Add(json(value)); }
+  bool Uint64(std::uint64_t value) { return Add(json(value)); }
+  bool Double(double value) { return Add(json(value)); }
+  bool String(const char *text, rapidjson::SizeType length, bool) {
+    return Add(json(std::string(text, length)));
+  }
+  bool StartObject() { return Open(json::object()); }
+  bool Key(const char *text, rapidjson::SizeType length, bool) {
+    Container &container = open_.back();
+    container.key.assign(text, length);
+    container.memberPlace = NewPlace(container.place, container.key);
+    return true;
+  }
+  bool EndObject(rapidjson::SizeType) { return Close(); }
+  bool StartArray() { return Open(json::array()); }
+  bool EndArray(rapidjson::SizeType) { return Close(); }
+
+ private:
+  struct Container {
+    json *value;
+    std::size_t place;
+    std::string key;  // the member being read, in an object
+    std::size_t memberPlace = 0;
+  };
+
+  std::size_t NewPlace(std::size_t parent, std::string name) {
+    if (!keepPlaces_) return 0;
+    const auto [entry, added] =
+        document_.children.emplace(std::pair(parent, std::move(name)), document_.places.size());
+    if (added)
+      document_.places.push_back({stream_.Line()});
+    else
+      document_.places[entry->second].line = stream_.Line();
+    return entry->second;
+  }
+
+  // Places a value where the parser is: the root, the member just named, or the next element.
+  std::pair<json *, std::size_t> Place(json value) {
+    if (open_.empty()) {
+      if (keepPlaces_) document_.places.push_back({stream_.Line()});
+      document_.value = std::move(value);
+      return {&document_.value, 0};
+    }
+    Container &container = open_.back();
+    if (container.value->is_object()) {
+      json &member = (*container.value)[container.key];
+      member = std::move(value);
+      return {&member, container.memberPlace};
+    }
+    const std::size_t place = NewPlace(container.place, std::to_string(container.value->size()));
+    container.value->push_back(std::move(value));
+    return {&container.value->back(), place};
+  }
+  bool Add(json value) {
+    Place(std::move(value));
+    return true;
+  }
+  bool Open(json value) {
+    const auto [placed, place] = Place(std::move(value));
+    open_.push_back({placed, place, {}});
+    return true;
+  }
+  bool Close() {
+    open_.pop_back();
+    return true;
+  }
+
+  JsonDocument &document_;
+  const LineCountingStream &stream_;
+  bool keepPlaces_;
+  std::vector<Container> open_;
+};
+
+template <unsigned kFlags>
+rapidjson::ParseResult Parse(LineCountingStream &stream, Builder &builder) {
+  rapidjson::Reader reader;
+  return reader
+      .Parse<kFlags | rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(
+          stream, builder);
 }
 
-// Reads the document without building it, to learn whether and where it is not valid JSON:
-// the parser hands its error to parse_error here instead of throwing it.
-struct ErrorFinder : nlohmann::json_sax<json> {
-  bool null() override { return true; }
-  bool boolean(bool) override { return true; }
-  bool number_integer(number_integer_t) override { return true; }
-  bool number_unsigned(number_unsigned_t) override { return true; }
-  bool number_float(number_float_t, const string_t &) override { return true; }
-  bool string(string_t &) override { return true; }
-  bool binary(binary_t &) override { return true; }
-  bool start_object(std::size_t) override { return true; }
-  bool key(string_t &) override { return true; }
-  bool end_object() override { return true; }
-  bool start_array(std::size_t) override { return true; }
-  bool end_array() override { return true; }
-  bool parse_error(std::size_t position, const std::string &,
-                   const nlohmann::detail::exception &error) override {
-    byte = position;
-    message = error.what();
-    return false;
-  }
-  std::size_t byte = 0;
-  std::string message;
-};
+rapidjson::ParseResult Parse(JsonSyntax syntax, LineCountingStream &stream, Builder &builder) {
+  using namespace rapidjson;
+  if (syntax.comments && syntax.trailingCommas)
+    return Parse<kParseCommentsFlag | kParseTrailingCommasFlag>(stream, builder);
+  if (syntax.comments) return Parse<kParseCommentsFlag>(stream, builder);
+  if (syntax.trailingCommas) return Parse<kParseTrailingCommasFlag>(stream, builder);
+  return Parse<kParseDefaultFlags>(stream, builder);
+}
+
+int LineAt(std::string_view bytes, std::size_t offset) {
+  offset = std::min(offset, bytes.size());
+  return 1 + static_cast<int>(std::count(bytes.begin(), bytes.begin() + offset, '\n'));
+}
+
+Result<JsonDocument> Read(std::string_view bytes, const std::string &source, JsonSyntax syntax,
+                          bool keepPlaces) {
+  if (Status text = RefuseWideText(bytes, source); !text) return text.error();
+  if (Status bounded = CheckJsonNesting(bytes, source); !bounded) return bounded.error();
+  JsonDocument document;
+  LineCountingStream stream(bytes);
+  Builder builder(document, stream, keepPlaces);
+  const rapidjson::ParseResult parsed = Parse(syntax, stream, builder);
+  if (!parsed)
+    return Error{source, LineAt(bytes, parsed.Offset()),
+                 std::string("not valid JSON: ") + rapidjson::GetParseError_En(parsed.Code())};
+  if (stream.Tell() < bytes.size())  // the parser stopped at a NUL byte
+    return Error{source, stream.Line(), "not valid JSON: a NUL byte"};
+  return document;
+}
 
 }  // namespace
 
@@ -102,86 +183,15 @@ int JsonDocument::LineOf(const json::json_pointer &pointer) const {
   return place ? place->line : 0;
 }
 
-Status JsonDocument::RefuseRepeated(const json::json_pointer &pointer,
-                                    const std::string &source) const {
-  const Place *place = Find(pointer);
-  if (!place || place->repeatedLine == 0) return Done{};
-  return Error{source, place->repeatedLine,
-               "\"" + pointer.back() + "\" is set twice (first on line " +
-                   std::to_string(place->line) + ")"};
+Result<JsonDocument> ReadJsonDocument(std::string_view bytes, const std::string &source,
+                                      JsonSyntax syntax) {
+  return Read(bytes, source, syntax, true);
 }
 
-Result<JsonDocument> ReadJsonDocument(std::string_view bytes, const std::string &source) {
-  if (Status text = RefuseWideText(bytes, source); !text) return text.error();
-  if (Status bounded = CheckJsonNesting(bytes, source); !bounded) return bounded.error();
-  JsonDocument document;
-  int lineEnds = 0;
-  bool lastWasLineEnd = false;  // the parser reads one character past a number
-  struct Container {
-    std::size_t place;
-    bool array;
-    std::size_t nextIndex = 0;
-  };
-  std::vector<Container> open;
-  std::size_t lastMember = 0;
-  const auto newPlace = [&](std::size_t parent, std::string name, int line) {
-    const auto [entry, added] =
-        document.children.emplace(std::pair(parent, std::move(name)), document.places.size());
-    if (added)
-      document.places.push_back({line, 0});
-    else if (document.places[entry->second].repeatedLine == 0)
-      document.places[entry->second].repeatedLine = line;
-    return entry->second;
-  };
-  // The place of a value that starts now: the member just named, or the next element.
-  auto startValue = [&](bool number) {
-    const int line = lineEnds + 1 - (number && lastWasLineEnd ? 1 : 0);
-    if (open.empty()) {
-      if (document.places.empty()) document.places.push_back({line, 0});
-      return std::size_t{0};
-    }
-    Container &container = open.back();
-    if (!container.array) return lastMember;
-    return newPlace(container.place, std::to_string(container.nextIndex++), line);
-  };
-  const json::parser_callback_t callback = [&](int, json::parse_event_t event, json &parsed) {
-    switch (event) {
-      case json::parse_event_t::object_start:
-      case json::parse_event_t::array_start:
-        open.push_back({startValue(false), event == json::parse_event_t::array_start});
-        break;
-      case json::parse_event_t::key:
-        lastMember = newPlace(open.back().place, parsed.get<std::string>(), lineEnds + 1);
-        break;
-      case json::parse_event_t::value: startValue(parsed.is_number()); break;
-      case json::parse_event_t::object_end:
-      case json::parse_event_t::array_end: open.pop_back(); break;
-    }
-    return true;
-  };
-  const LineCountingIterator begin(bytes.data(), &lineEnds, &lastWasLineEnd),
-      end(bytes.data() + bytes.size(), &lineEnds, &lastWasLineEnd);
-  // A scheme refused is an everyday outcome: it is found without an exception, and only a
-  // valid document is then built.
-  ErrorFinder finder;
-  if (!json::sax_parse(bytes.begin(), bytes.end(), &finder, nlohmann::json::input_format_t::json,
-                       true, /*ignore_comments=*/true)) {
-    const std::size_t read =
-        std::min<std::size_t>(finder.byte > 0 ? finder.byte - 1 : 0, bytes.size());
-    const int line = 1 + static_cast<int>(std::count(bytes.begin(), bytes.begin() + read, '\n'));
-    return Error{source, line, "not valid JSON: " + PlainMessage(finder.message)};
-  }
-  document.value = json::parse(begin, end, callback, /*allow_exceptions=*/false,
-                               /*ignore_comments=*/true);
-  if (document.value.is_discarded()) return Error{source, lineEnds + 1, "not valid JSON"};
-  return document;
-}
-
-std::optional<json> ParseJsonQuietly(std::string_view bytes) {
-  if (!CheckJsonNesting(bytes, "")) return std::nullopt;
-  json value = json::parse(bytes, nullptr, false, /*ignore_comments=*/true);
-  if (value.is_discarded()) return std::nullopt;
-  return value;
+std::optional<json> ParseJsonQuietly(std::string_view bytes, JsonSyntax syntax) {
+  Result<JsonDocument> document = Read(bytes, "", syntax, false);
+  if (!document) return std::nullopt;
+  return std::move(document->value);
 }
 
 }  // namespace zoreva

@@ -1,12 +1,16 @@
 // Kitty's colour settings (.conf): "color0 #rrggbb" lines, "#" comments, and the colours of
 // the screen's parts (background, foreground, cursor, cursor_text_color, selection_background,
 // selection_foreground; "none" leaves one to the terminal). Theme files name themselves in a
-// "## name: ..." comment. Other settings (fonts, include, ...) are passed over.
+// "## name: ..." comment. "include FILE" and "globinclude PATTERN" read other files in place,
+// relative to the including file's folder, as kitty does. Other settings (fonts, ...) are
+// passed over.
+#include <algorithm>
 #include <string>
+#include <vector>
 
-#include "scheme/formats/colour_collector.h"
 #include "scheme/formats/format_list.h"
 #include "scheme/formats/input_bounds.h"
+#include "scheme/formats/scheme_gatherer.h"
 #include "scheme/formats/text_lines.h"
 
 namespace zoreva {
@@ -44,46 +48,119 @@ bool LooksLikeKitty(std::string_view bytes) {
   for (const TextLine &line : TrimmedLines(bytes)) {
     if (!IsSetting(line.text)) continue;
     const auto [key, value] = SplitAtFirstBlank(line.text);
-    if (ColourKeyIndex(key) && !value.empty()) return true;
+    if ((ColourKeyIndex(key) || key == "include" || key == "globinclude") && !value.empty())
+      return true;
   }
   return false;
 }
 
-Result<Scheme> ReadKitty(std::string_view bytes, const ReadRequest &request) {
-  if (Status text = RefuseWideText(bytes, request.source); !text) return text.error();
-  ColourCollector colours(request.source, [](int ansi) { return AnsiKeyName("color", ansi); });
-  Scheme scheme;
+// Includes nested deeper than this are refused (a loop through links that names differ on).
+constexpr int kIncludeDepthLimit = 16;
+
+struct Reading {
+  const ReadRequest &request;
+  SchemeGatherer &scheme;
+  std::vector<std::string> chain;  // the files being read, the outermost first
+  bool includesPassedOver = false;
+};
+
+std::string Chain(const std::vector<std::string> &files, const std::string &last) {
+  std::string text;
+  for (const std::string &file : files) text += file + " includes ";
+  return text + last;
+}
+
+Status ReadLines(Reading &reading, std::string_view bytes, const std::string &source);
+
+// "include FILE" or "globinclude PATTERN": the files read in place of the line. A file that
+// cannot be read is passed over with a note, as kitty does.
+Status Include(Reading &reading, std::string_view key, std::string_view value,
+               const std::string &source, int line) {
+  const ReadRequest &request = reading.request;
+  const std::string where = source + ":" + std::to_string(line) + ": ";
+  const auto note = [&](const std::string &text) {
+    if (request.notes) request.notes->push_back(where + text);
+  };
+  if (key == "envinclude") {
+    note("envinclude is passed over: schemes are read from files only");
+    return Done{};
+  }
+  if (!request.includes) {
+    reading.includesPassedOver = true;
+    note(std::string(key) + " " + std::string(value) + " is not followed: no files are read here");
+    return Done{};
+  }
+  Result<std::vector<IncludedFile>> files = request.includes(value, key == "globinclude", source);
+  if (!files) {
+    reading.includesPassedOver = true;
+    note(files.error().Text() + "; passed over, as kitty does");
+    return Done{};
+  }
+  for (const IncludedFile &file : *files) {
+    if (std::find(reading.chain.begin(), reading.chain.end(), file.name) != reading.chain.end())
+      return Error{source, line, "an include loop: " + Chain(reading.chain, file.name)};
+    if (static_cast<int>(reading.chain.size()) >= kIncludeDepthLimit)
+      return Error{source, line,
+                   "includes nested deeper than " + std::to_string(kIncludeDepthLimit) + ": " +
+                       Chain(reading.chain, file.name)};
+    reading.chain.push_back(file.name);
+    if (Status read = ReadLines(reading, file.bytes, file.name); !read) return read;
+    reading.chain.pop_back();
+  }
+  return Done{};
+}
+
+// Kitty reads its configuration line by line, a later setting replacing an earlier one.
+Status ReadLines(Reading &reading, std::string_view bytes, const std::string &source) {
+  if (Status text = RefuseWideText(bytes, source); !text) return text;
+  SchemeGatherer &scheme = reading.scheme;
   for (const TextLine &line : TrimmedLines(bytes)) {
-    if (const std::optional<std::string_view> name = NameComment(line.text);
-        name && scheme.name.empty())
-      scheme.name = CleanSchemeName(*name);
+    if (const std::optional<std::string_view> name = NameComment(line.text)) scheme.Name(*name);
     if (!IsSetting(line.text)) continue;
     const auto [key, value] = SplitAtFirstBlank(line.text);
+    if (key == "include" || key == "globinclude" || key == "envinclude") {
+      if (Status included = Include(reading, key, value, source, line.number); !included)
+        return included;
+      continue;
+    }
     if (const RoleKey *role = FindRoleKey(key)) {
       const std::optional<Rgb> colour = value.starts_with('#') ? ParseHex(value) : std::nullopt;
-      if (!colour && value != "none")
-        NotePassedOverRole(request, line.number, key, "\"" + std::string(value) + "\"");
-      RoleColour(scheme.roles, role->role) = colour;
+      if (!colour && value != "none") {
+        scheme.PassOverRole(line.number, key, "\"" + std::string(value) + "\"", source);
+      } else if (Status given = scheme.Role(role->role, colour, line.number); !given) {
+        return given;
+      }
       continue;
     }
     const std::optional<int> index = ColourKeyIndex(key);
     if (!index) continue;
     if (*index > 255)
-      return Error{request.source, line.number,
+      return Error{source, line.number,
                    std::string(key) + ": no terminal colour has index " + std::to_string(*index)};
     if (*index >= kColourCount) continue;  // the 256-colour cube, not part of the 16
     const std::optional<Rgb> colour = value.starts_with('#') ? ParseHex(value) : std::nullopt;
     if (!colour)
-      return Error{request.source, line.number,
+      return Error{source, line.number,
                    value.empty() ? std::string(key) + " has no value"
                                  : std::string(key) + ": \"" + std::string(value) +
                                        "\" is not a colour of the form #rrggbb"};
-    if (Status added = colours.Add(*index, *colour, line.number); !added) return added.error();
+    if (Status given = scheme.Colour(*index, *colour, line.number); !given) return given;
   }
-  Result<ColourSet> set = colours.FinishAnsi();
-  if (!set) return set.error();
-  scheme.set = *set;
-  return scheme;
+  return Done{};
+}
+
+Result<Scheme> ReadKitty(std::string_view bytes, const ReadRequest &request) {
+  SchemeGatherer scheme(request, RepeatRule::kLastWins,
+                        [](int ansi) { return AnsiKeyName("color", ansi); });
+  Reading reading{request, scheme, {request.source}};
+  if (Status read = ReadLines(reading, bytes, request.source); !read) return read.error();
+  Result<Scheme> finished = scheme.Finish();
+  if (!finished && reading.includesPassedOver) {
+    Error error = finished.error();
+    error.message += " (an include was not read; see the notes)";
+    return error;
+  }
+  return finished;
 }
 
 std::string WriteKitty(const Scheme &scheme) {

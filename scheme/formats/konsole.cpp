@@ -5,10 +5,10 @@
 // play no part here. [General] Description= names the scheme.
 #include <string>
 
-#include "scheme/formats/colour_collector.h"
 #include "scheme/formats/colour_texts.h"
 #include "scheme/formats/format_list.h"
 #include "scheme/formats/ini_lines.h"
+#include "scheme/formats/scheme_gatherer.h"
 #include "scheme/formats/text_lines.h"
 
 namespace zoreva {
@@ -36,7 +36,9 @@ bool LooksLikeKonsole(std::string_view bytes) {
 Result<Scheme> ReadKonsole(std::string_view bytes, const ReadRequest &request) {
   const Result<std::vector<IniEntry>> entries = ReadIniEntries(bytes, request.source);
   if (!entries) return entries.error();
-  ColourCollector colours(request.source, [](int ansi) {
+  // A second, different value is refused with both lines (the rule these readers were
+  // written with; see docs/formats.md for what the program itself does).
+  SchemeGatherer colours(request, RepeatRule::kRefuseDifferent, [](int ansi) {
     return "[" + SectionOfAnsi(ansi) + "] (" + std::string(AnsiColourName(ansi)) + ")";
   });
   Scheme scheme;
@@ -59,13 +61,13 @@ Result<Scheme> ReadKonsole(std::string_view bytes, const ReadRequest &request) {
                        "\" is not a colour \"r,g,b\" (each 0 to 255) or \"#rrggbb\""};
     if (role) {
       *role = colour;
-    } else if (Status added = colours.Add(ansi, *colour, entry.line); !added) {
+    } else if (Status added = colours.Colour(ansi, *colour, entry.line); !added) {
       return added.error();
     }
   }
-  Result<ColourSet> set = colours.FinishAnsi();
-  if (!set) return set.error();
-  scheme.set = *set;
+  Result<Scheme> gathered = colours.Finish();
+  if (!gathered) return gathered.error();
+  scheme.set = gathered->set;
   return scheme;
 }
 

@@ -44,51 +44,53 @@ constexpr std::size_t kMaxValues = 1 << 16;  // values made from one list, share
 constexpr std::string_view kBase64 =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-// The value of each base64 digit by its byte, 64 for bytes that are none.
+// The value of each base64 digit by its byte; the blanks and line ends skipped, the padding
+// "=", and 64 for any other byte.
+constexpr std::uint8_t kBase64Blank = 65, kBase64Padding = 66;
 constexpr std::array<std::uint8_t, 256> kBase64Values = [] {
   std::array<std::uint8_t, 256> values{};
   values.fill(64);
   for (std::size_t i = 0; i < kBase64.size(); ++i)
     values[static_cast<unsigned char>(kBase64[i])] = static_cast<std::uint8_t>(i);
+  for (char blank : {' ', '\t', '\n', '\r'})
+    values[static_cast<unsigned char>(blank)] = kBase64Blank;
+  values['='] = kBase64Padding;
   return values;
 }();
 
 }  // namespace
 
 std::string DecodeBase64(std::string_view text, bool &valid) {
-  std::string bytes;
+  std::string bytes(text.size() / 4 * 3 + 3, '\0');
+  std::size_t size = 0;
   std::uint32_t bits = 0;
   int count = 0, padding = 0;
-  valid = true;
+  valid = false;
   for (char c : text) {
-    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
-    if (c == '=') {
-      ++padding;
-      continue;
-    }
     const std::uint8_t digit = kBase64Values[static_cast<unsigned char>(c)];
-    if (digit == 64 || padding > 0) {
-      valid = false;
+    if (digit < 64 && padding == 0) {
+      bits = bits << 6 | digit;
+      if (++count == 4) {
+        bytes[size++] = static_cast<char>(bits >> 16);
+        bytes[size++] = static_cast<char>(bits >> 8 & 0xFF);
+        bytes[size++] = static_cast<char>(bits & 0xFF);
+        bits = 0;
+        count = 0;
+      }
+    } else if (digit == kBase64Padding) {
+      ++padding;
+    } else if (digit != kBase64Blank) {
       return {};
     }
-    bits = bits << 6 | static_cast<std::uint32_t>(digit);
-    if (++count == 4) {
-      bytes += static_cast<char>(bits >> 16);
-      bytes += static_cast<char>(bits >> 8 & 0xFF);
-      bytes += static_cast<char>(bits & 0xFF);
-      bits = 0;
-      count = 0;
-    }
   }
-  if (count == 1 || padding > 2 || (padding > 0 && count + padding != 4)) {
-    valid = false;
-    return {};
-  }
-  if (count == 2) bytes += static_cast<char>(bits >> 4);
+  if (count == 1 || padding > 2 || (padding > 0 && count + padding != 4)) return {};
+  if (count == 2) bytes[size++] = static_cast<char>(bits >> 4);
   if (count == 3) {
-    bytes += static_cast<char>(bits >> 10);
-    bytes += static_cast<char>(bits >> 2 & 0xFF);
+    bytes[size++] = static_cast<char>(bits >> 10);
+    bytes[size++] = static_cast<char>(bits >> 2 & 0xFF);
   }
+  bytes.resize(size);
+  valid = true;
   return bytes;
 }
 
@@ -376,6 +378,8 @@ class BinaryReader {
         };
         if (marker >> 4 != 0xD) {
           value.kind = PlistValue::Kind::kArray;
+          value.items.reserve(
+              std::min<std::uint64_t>(*length, 64));  // a length the file claims reserves little
           for (std::uint64_t i = 0; i < *length; ++i) {
             Result<PlistValue> item = Object(reference(i), depth + 1);
             if (!item) return item.error();
@@ -384,6 +388,7 @@ class BinaryReader {
           return value;
         }
         value.kind = PlistValue::Kind::kDict;
+        value.entries.reserve(std::min<std::uint64_t>(*length, 64));
         for (std::uint64_t i = 0; i < *length; ++i) {
           Result<PlistValue> key = Object(reference(i), depth + 1);
           if (!key) return key.error();

@@ -5,10 +5,9 @@
 #include <charconv>
 #include <cstdio>
 
-#include "scheme/formats/colour_collector.h"
 #include "scheme/formats/format_list.h"
-#include "scheme/formats/found_colours.h"
 #include "scheme/formats/registry_file.h"
+#include "scheme/formats/scheme_gatherer.h"
 
 namespace zoreva {
 
@@ -81,34 +80,36 @@ Result<Scheme> Read(std::string_view bytes, const ReadRequest &request) {
   const Result<const RegistryKey *> key =
       PickRegistryKey(*file, request, "Colour6..Colour21", HoldsColours, SessionName);
   if (!key.ok()) return key.error();
-  FoundColours found;
+  // The registry editor imports the lines in turn: a value set again takes the later data
+  // (ReadRegistryFile keeps the last).
+  SchemeGatherer scheme(request, RepeatRule::kLastWins, [](int ansi) {
+    return WithAnsiName(ValueName(ValueNumberOfAnsi(ansi)), ansi);
+  });
+  const std::size_t slash = (*key)->path.rfind('\\');
+  scheme.Name(SessionName(std::string_view((*key)->path).substr(slash + 1)));
   for (int ansi = 0; ansi < kColourCount; ++ansi) {
     const RegistryValue *value = (*key)->Find(ValueName(ValueNumberOfAnsi(ansi)));
     if (!value) continue;
     const Result<std::string> text = RegistryString(*value, request.source);
     if (!text.ok()) return text.error();
-    found[ansi] = ParseComponents(*text);
-    if (!found[ansi])
+    const std::optional<Rgb> colour = ParseComponents(*text);
+    if (!colour)
       return Error{
           request.source, value->line,
           "\"" + value->name + "\" must be \"R,G,B\" with each part 0..255, not " + value->data};
+    if (Status given = scheme.Colour(ansi, *colour, value->line); !given) return given.error();
   }
-  Result<ColourSet> set = ColourSetFromFound(found, request.source, (*key)->line, [](int ansi) {
-    return ValueName(ValueNumberOfAnsi(ansi));
-  });
-  if (!set) return set.error();
-  const std::size_t slash = (*key)->path.rfind('\\');
-  Scheme scheme{
-      CleanSchemeName(SessionName(std::string_view((*key)->path).substr(slash + 1))), *set, {}};
   for (const RoleValue &role : kRoleValues) {
     const RegistryValue *value = (*key)->Find(ValueName(role.number));
     if (!value) continue;
     const Result<std::string> text = RegistryString(*value, request.source);
     const std::optional<Rgb> colour = text ? ParseComponents(*text) : std::nullopt;
-    if (!colour) NotePassedOverRole(request, value->line, value->name, value->data);
-    RoleColour(scheme.roles, role.role) = colour;
+    if (!colour)
+      scheme.PassOverRole(value->line, value->name, value->data);
+    else if (Status given = scheme.Role(role.role, colour, value->line); !given)
+      return given.error();
   }
-  return scheme;
+  return scheme.Finish((*key)->line);
 }
 
 // Without the scheme's own, Colour0..5 take the colours the session's own defaults give them:

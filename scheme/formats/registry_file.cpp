@@ -162,11 +162,11 @@ Result<RegistryFile> ReadRegistryFile(std::string_view bytes, const std::string 
       value.data += TrimBlanks(lines[++index]);
     }
     if (file.keys.empty()) return Error{source, number, "a value before the first [key] line"};
+    // A value set again takes the later data, as the registry editor imports the lines in turn.
     RegistryKey &key = file.keys.back();
-    if (const RegistryValue *earlier = key.Find(value.name))
-      return Error{source, number,
-                   "\"" + value.name + "\" is set twice in [" + key.path + "] (first on line " +
-                       std::to_string(earlier->line) + ")"};
+    std::erase_if(key.values, [&](const RegistryValue &earlier) {
+      return SameInAnyCase(earlier.name, value.name);
+    });
     key.values.push_back(std::move(value));
   }
   if (!headerSeen) return Error{source, 0, "an empty file, not a registry export"};

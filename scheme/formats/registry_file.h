@@ -33,8 +33,9 @@ struct RegistryFile {
 // True when the bytes start with a registry editor's header line, in any of its encodings, and
 // a value line names a value that starts with `valuePrefix` (in any case).
 bool LooksLikeRegistryFile(std::string_view bytes, std::string_view valuePrefix);
-// The keys and values of an export; a value outside any key, a line that is neither a key,
-// a value nor a comment, a value named twice in a key are refused with their line.
+// The keys and values of an export; a value outside any key and a line that is neither a key,
+// a value nor a comment are refused with their line; a value named again in a key keeps
+// the later data, as the registry editor imports it.
 Result<RegistryFile> ReadRegistryFile(std::string_view bytes, const std::string &source);
 
 // The one key that holds the colours: the only key for which `holdsColours` is true, or the

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "scheme/colour_space.h"
-#include "scheme/formats/colour_collector.h"
 #include "scheme/formats/format_list.h"
 #include "scheme/formats/property_list.h"
+#include "scheme/formats/scheme_gatherer.h"
 
 namespace zoreva {
 
@@ -167,7 +167,9 @@ bool LooksLikeTerminalApp(std::string_view bytes) {
 Result<Scheme> ReadTerminalApp(std::string_view bytes, const ReadRequest &request) {
   const Result<PlistValue> profile = ReadProfile(bytes, request.source);
   if (!profile) return profile.error();
-  ColourCollector colours(request.source, [](int ansi) {
+  // A second, different value is refused with both lines (the rule these readers were
+  // written with; see docs/formats.md for what the program itself does).
+  SchemeGatherer colours(request, RepeatRule::kRefuseDifferent, [](int ansi) {
     return KeyOfAnsi(ansi) + " (" + std::string(AnsiColourName(ansi)) + ")";
   });
   Scheme scheme;
@@ -191,13 +193,13 @@ Result<Scheme> ReadTerminalApp(std::string_view bytes, const ReadRequest &reques
     if (colour.calibrated) calibrated += (calibrated.empty() ? "" : ", ") + key;
     if (role) {
       scheme.roles.*role->role = colour.colour;
-    } else if (Status added = colours.Add(ansi, colour.colour, value.line); !added) {
+    } else if (Status added = colours.Colour(ansi, colour.colour, value.line); !added) {
       return added.error();
     }
   }
-  Result<ColourSet> set = colours.FinishAnsi();
-  if (!set) return set.error();
-  scheme.set = *set;
+  Result<Scheme> gathered = colours.Finish();
+  if (!gathered) return gathered.error();
+  scheme.set = gathered->set;
   if (!calibrated.empty() && request.notes)
     request.notes->push_back(request.source + ": " + calibrated +
                              " given in the calibrated (generic RGB) colour space, read as sRGB");

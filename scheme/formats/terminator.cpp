@@ -8,9 +8,9 @@
 // With several profiles that have a palette, --name picks one.
 #include <string>
 
-#include "scheme/formats/colour_collector.h"
 #include "scheme/formats/colour_texts.h"
 #include "scheme/formats/format_list.h"
+#include "scheme/formats/scheme_gatherer.h"
 #include "scheme/formats/text_lines.h"
 
 namespace zoreva {

@@ -2,16 +2,19 @@
 // terminal's colours ("terminal.ansiBlack" ... "terminal.ansiBrightWhite", "terminal.background",
 // "terminalCursor.foreground", "terminal.selectionBackground", ...), for every theme or in a
 // "[Theme Name]" block for one (over those for every theme), which names the scheme.
-#include "scheme/formats/colour_collector.h"
 #include "scheme/formats/format_list.h"
-#include "scheme/formats/found_colours.h"
 #include "scheme/formats/json_document.h"
+#include "scheme/formats/scheme_gatherer.h"
 
 namespace zoreva {
 
 namespace {
 
 using nlohmann::json;
+
+// The editor reads its settings as JSON with comments, and a comma after the last member or
+// element.
+constexpr JsonSyntax kSyntax{.comments = true, .trailingCommas = true};
 
 constexpr std::string_view kCustomizations = "workbench.colorCustomizations";
 constexpr std::string_view kKeys[kColourCount] = {
@@ -35,7 +38,7 @@ constexpr RoleKey kRoleKeys[] = {
     {"terminal.selectionForeground", SchemeRole::kSelectionForeground}};
 
 bool LooksLike(std::string_view bytes) {
-  const std::optional<json> value = ParseJsonQuietly(bytes);
+  const std::optional<json> value = ParseJsonQuietly(bytes, kSyntax);
   return value && value->is_object() && value->contains(kCustomizations);
 }
 
@@ -106,7 +109,7 @@ Result<json::json_pointer> PickBlock(const JsonDocument &document, const ReadReq
 }
 
 Result<Scheme> Read(std::string_view bytes, const ReadRequest &request) {
-  const Result<JsonDocument> document = ReadJsonDocument(bytes, request.source);
+  const Result<JsonDocument> document = ReadJsonDocument(bytes, request.source, kSyntax);
   if (!document.ok()) return document.error();
   const Result<json::json_pointer> pointer = PickBlock(*document, request);
   if (!pointer.ok()) return pointer.error();
@@ -114,41 +117,38 @@ Result<Scheme> Read(std::string_view bytes, const ReadRequest &request) {
   std::vector<json::json_pointer> blocks = {*pointer};
   if (pointer->parent_pointer() != json::json_pointer())
     blocks.insert(blocks.begin(), pointer->parent_pointer());
-  FoundColours found;
-  SchemeRoles roles;
+  // A theme's block sets its colours over those for every theme (a later setting replacing an
+  // earlier one); a member named twice keeps its later value, as the editor's JSON reader does.
+  SchemeGatherer scheme(request, RepeatRule::kLastWins, [](int ansi) {
+    return WithAnsiName("\"" + std::string(kKeys[ansi]) + "\"", ansi);
+  });
   for (const json::json_pointer &blockPointer : blocks) {
     const json &block = document->value[blockPointer];
     for (const RoleKey &role : kRoleKeys) {
       const auto value = block.find(role.key);
       if (value == block.end()) continue;
+      const int line = document->LineOf(blockPointer / std::string(role.key));
       const std::optional<Rgb> colour = ParseEditorColour(*value);
       if (!colour)
-        NotePassedOverRole(request, document->LineOf(blockPointer / std::string(role.key)),
-                           "\"" + std::string(role.key) + "\"",
-                           value->dump(-1, ' ', false, json::error_handler_t::replace));
-      RoleColour(roles, role.role) = colour;
+        scheme.PassOverRole(line, "\"" + std::string(role.key) + "\"", value->dump());
+      else if (Status given = scheme.Role(role.role, colour, line); !given)
+        return given.error();
     }
     for (int ansi = 0; ansi < kColourCount; ++ansi) {
       const std::string key(kKeys[ansi]);
       const auto value = block.find(key);
       if (value == block.end()) continue;
-      const json::json_pointer member = blockPointer / key;
-      if (const Status once = document->RefuseRepeated(member, request.source); !once.ok())
-        return once.error();
-      found[ansi] = ParseEditorColour(*value);
-      if (!found[ansi])
-        return Error{request.source, document->LineOf(member),
+      const int line = document->LineOf(blockPointer / key);
+      const std::optional<Rgb> colour = ParseEditorColour(*value);
+      if (!colour)
+        return Error{request.source, line,
                      "\"" + key + "\" must be an opaque \"#rrggbb\", not " + value->dump()};
+      if (Status given = scheme.Colour(ansi, *colour, line); !given) return given.error();
     }
   }
-  Result<ColourSet> set =
-      ColourSetFromFound(found, request.source, document->LineOf(*pointer),
-                         [](int ansi) { return "\"" + std::string(kKeys[ansi]) + "\""; });
-  if (!set) return set.error();
   const std::string key = pointer->back();
-  const bool themeBlock = blocks.size() > 1 && key.size() >= 2;
-  return Scheme{themeBlock ? CleanSchemeName(key.substr(1, key.size() - 2)) : std::string(), *set,
-                roles};
+  if (blocks.size() > 1 && key.size() >= 2) scheme.Name(key.substr(1, key.size() - 2));
+  return scheme.Finish(document->LineOf(*pointer));
 }
 
 // The colours for every theme: a theme's name is not the scheme's.

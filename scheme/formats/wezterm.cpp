@@ -5,8 +5,8 @@
 #include <array>
 #include <string>
 
-#include "scheme/formats/colour_collector.h"
 #include "scheme/formats/format_list.h"
+#include "scheme/formats/scheme_gatherer.h"
 #include "scheme/formats/toml_yaml_documents.h"
 
 namespace zoreva {
@@ -65,7 +65,8 @@ Result<Scheme> ReadColours(std::string_view bytes, const ReadRequest &request) {
   if (!document) return document.error();
   const toml::table *colours = SchemeColours(*document);
   if (!colours) return Error{source, 0, "no [colors] table with \"ansi\" or \"brights\" arrays"};
-  ColourCollector collector(source, KeyOf);
+  // TOML allows each key once; the arrays give each colour once.
+  SchemeGatherer scheme(request, RepeatRule::kRefuseDifferent, KeyOf);
   for (int half = 0; half < 2; ++half) {
     const std::string name = "colors." + std::string(kArrays[half]);
     const toml::node *node = colours->get(kArrays[half]);
@@ -81,25 +82,23 @@ Result<Scheme> ReadColours(std::string_view bytes, const ReadRequest &request) {
       const std::optional<std::string> text = TextOf(value);
       const std::optional<Rgb> colour = text ? ParseColourText(*text, {}) : std::nullopt;
       if (!colour) return Error{source, LineOf(value), NotAColour(KeyOf(ansi), text, kExpected)};
-      if (Status added = collector.Add(ansi, *colour, LineOf(value)); !added) return added.error();
+      if (Status given = scheme.Colour(ansi, *colour, LineOf(value)); !given) return given.error();
     }
   }
-  Result<ColourSet> set = collector.FinishAnsi();
-  if (!set) return set.error();
-  Scheme scheme{"", *set, {}};
   if (const toml::node *name = document->at_path("metadata.name").node())
-    scheme.name = CleanSchemeName(TextOf(*name).value_or(""));
+    scheme.Name(TextOf(*name).value_or(""));
   for (const RoleKey &role : kRoleKeys) {
     const toml::node *value = colours->get(role.key);
     if (!value) continue;
     const std::optional<std::string> text = TextOf(*value);
     const std::optional<Rgb> colour = text ? ParseColourText(*text, {}) : std::nullopt;
     if (!colour)
-      NotePassedOverRole(request, LineOf(*value), "colors." + std::string(role.key),
-                         "\"" + text.value_or("") + "\"");
-    RoleColour(scheme.roles, role.role) = colour;
+      scheme.PassOverRole(LineOf(*value), "colors." + std::string(role.key),
+                          "\"" + text.value_or("") + "\"");
+    else if (Status given = scheme.Role(role.role, colour, LineOf(*value)); !given)
+      return given.error();
   }
-  return scheme;
+  return scheme.Finish();
 }
 
 Result<Scheme> ReadWezterm(std::string_view bytes, const ReadRequest &request) {

@@ -3,16 +3,18 @@
 // the "schemes" array of the terminal's whole settings file.
 #include <algorithm>
 
-#include "scheme/formats/colour_collector.h"
 #include "scheme/formats/format_list.h"
-#include "scheme/formats/found_colours.h"
 #include "scheme/formats/json_document.h"
+#include "scheme/formats/scheme_gatherer.h"
 
 namespace zoreva {
 
 namespace {
 
 using nlohmann::json;
+
+// The terminal's settings reader allows comments and a comma after the last member or element.
+constexpr JsonSyntax kSyntax{.comments = true, .trailingCommas = true};
 
 constexpr std::string_view kKeys[kColourCount] = {
     "black",      "red",          "green",       "yellow",     "blue",        "purple",
@@ -37,7 +39,7 @@ bool IsSchemeObject(const json &value) {
 }
 
 bool LooksLike(std::string_view bytes) {
-  const std::optional<json> value = ParseJsonQuietly(bytes);
+  const std::optional<json> value = ParseJsonQuietly(bytes, kSyntax);
   if (!value) return false;
   if (value->is_object() && value->contains("schemes")) return (*value)["schemes"].is_array();
   if (value->is_array()) return std::any_of(value->begin(), value->end(), IsSchemeObject);
@@ -102,41 +104,41 @@ Result<json::json_pointer> PickScheme(const JsonDocument &document, const ReadRe
 }
 
 Result<Scheme> Read(std::string_view bytes, const ReadRequest &request) {
-  const Result<JsonDocument> document = ReadJsonDocument(bytes, request.source);
+  const Result<JsonDocument> document = ReadJsonDocument(bytes, request.source, kSyntax);
   if (!document.ok()) return document.error();
   const Result<json::json_pointer> pointer = PickScheme(*document, request);
   if (!pointer.ok()) return pointer.error();
   const json &scheme = document->value[*pointer];
-  FoundColours found;
+  // A member named twice keeps its later value, as the terminal's JSON reader does
+  // (ReadJsonDocument).
+  SchemeGatherer gathered(request, RepeatRule::kLastWins, [](int ansi) {
+    return WithAnsiName("\"" + std::string(kKeys[ansi]) + "\"", ansi);
+  });
+  gathered.Name(SchemeName(scheme));
   for (int ansi = 0; ansi < kColourCount; ++ansi) {
     const std::string key(kKeys[ansi]);
     const auto value = scheme.find(key);
     if (value == scheme.end()) continue;
-    const json::json_pointer member = *pointer / key;
-    if (const Status once = document->RefuseRepeated(member, request.source); !once.ok())
-      return once.error();
-    if (value->is_string()) found[ansi] = ParseHex(value->get<std::string>());
-    if (!found[ansi])
-      return Error{request.source, document->LineOf(member),
-                   "\"" + key + "\" must be \"#rrggbb\", not " + value->dump()};
-  }
-  Result<ColourSet> set =
-      ColourSetFromFound(found, request.source, document->LineOf(*pointer),
-                         [](int ansi) { return "\"" + std::string(kKeys[ansi]) + "\""; });
-  if (!set) return set.error();
-  Scheme result{CleanSchemeName(SchemeName(scheme)), *set, {}};
-  for (const RoleKey &role : kRoleKeys) {
-    const auto value = scheme.find(role.key);
-    if (value == scheme.end()) continue;
+    const int line = document->LineOf(*pointer / key);
     const std::optional<Rgb> colour =
         value->is_string() ? ParseHex(value->get<std::string>()) : std::nullopt;
     if (!colour)
-      NotePassedOverRole(request, document->LineOf(*pointer / std::string(role.key)),
-                         "\"" + std::string(role.key) + "\"",
-                         value->dump(-1, ' ', false, json::error_handler_t::replace));
-    RoleColour(result.roles, role.role) = colour;
+      return Error{request.source, line,
+                   "\"" + key + "\" must be \"#rrggbb\", not " + value->dump()};
+    if (Status given = gathered.Colour(ansi, *colour, line); !given) return given.error();
   }
-  return result;
+  for (const RoleKey &role : kRoleKeys) {
+    const auto value = scheme.find(role.key);
+    if (value == scheme.end()) continue;
+    const int line = document->LineOf(*pointer / std::string(role.key));
+    const std::optional<Rgb> colour =
+        value->is_string() ? ParseHex(value->get<std::string>()) : std::nullopt;
+    if (!colour)
+      gathered.PassOverRole(line, "\"" + std::string(role.key) + "\"", value->dump());
+    else if (Status given = gathered.Role(role.role, colour, line); !given)
+      return given.error();
+  }
+  return gathered.Finish(document->LineOf(*pointer));
 }
 
 // One scheme object; where the scheme gives no role colours, the background takes its black,

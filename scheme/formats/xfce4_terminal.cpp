@@ -6,10 +6,10 @@
 #include <string>
 
 #include "common/text.h"
-#include "scheme/formats/colour_collector.h"
 #include "scheme/formats/colour_texts.h"
 #include "scheme/formats/format_list.h"
 #include "scheme/formats/ini_lines.h"
+#include "scheme/formats/scheme_gatherer.h"
 
 namespace zoreva {
 
@@ -42,7 +42,9 @@ bool LooksLikeXfce4Terminal(std::string_view bytes) {
 Result<Scheme> ReadXfce4Terminal(std::string_view bytes, const ReadRequest &request) {
   const Result<std::vector<IniEntry>> entries = ReadIniEntries(bytes, request.source);
   if (!entries) return entries.error();
-  ColourCollector colours(request.source, [](int ansi) {
+  // A second, different value is refused with both lines (the rule these readers were
+  // written with; see docs/formats.md for what the program itself does).
+  SchemeGatherer colours(request, RepeatRule::kRefuseDifferent, [](int ansi) {
     return "ColorPalette entry " + std::to_string(ansi + 1) + " (" +
            std::string(AnsiColourName(ansi)) + ")";
   });
@@ -71,7 +73,7 @@ Result<Scheme> ReadXfce4Terminal(std::string_view bytes, const ReadRequest &requ
       if (!colour)
         return NotAGtkColour(request.source, entry.line,
                              "ColorPalette entry " + std::to_string(index + 1), text);
-      if (Status added = colours.Add(index, *colour, entry.line); !added) return added.error();
+      if (Status added = colours.Colour(index, *colour, entry.line); !added) return added.error();
       ++index;
       if (end == std::string_view::npos) break;
       list.remove_prefix(end + 1);
@@ -81,9 +83,9 @@ Result<Scheme> ReadXfce4Terminal(std::string_view bytes, const ReadRequest &requ
                    "ColorPalette holds " + std::to_string(index) + " colours; 16 expected"};
   }
   if (!palette) return Error{request.source, 0, "no ColorPalette= in a [Scheme] group"};
-  Result<ColourSet> set = colours.FinishAnsi();
-  if (!set) return set.error();
-  scheme.set = *set;
+  Result<Scheme> gathered = colours.Finish();
+  if (!gathered) return gathered.error();
+  scheme.set = gathered->set;
   return scheme;
 }
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "scheme/formats/colour_collector.h"
 #include "scheme/formats/format_list.h"
 #include "scheme/formats/input_bounds.h"
+#include "scheme/formats/scheme_gatherer.h"
 #include "scheme/formats/text_lines.h"
 
 namespace zoreva {
@@ -133,10 +133,13 @@ class Preprocessor {
   std::vector<Open> open_;
 };
 
+// xrdb merges the lines in turn: a later line replaces an earlier one with the same specifier
+// ("*.color1" and "*color1" are two, as xrdb keeps them); different specifiers of one colour
+// must agree (see kLastWinsPerSpecifier).
 Result<Scheme> ReadXresources(std::string_view bytes, const ReadRequest &request) {
   if (Status text = RefuseWideText(bytes, request.source); !text) return text.error();
-  ColourCollector colours(request.source, [](int ansi) { return AnsiKeyName("color", ansi); });
-  Scheme scheme;
+  SchemeGatherer scheme(request, RepeatRule::kLastWinsPerSpecifier,
+                        [](int ansi) { return AnsiKeyName("color", ansi); });
   Preprocessor preprocessor(request.source);
   for (const TextLine &line : TrimmedLines(bytes)) {
     const std::string_view text = line.text;
@@ -152,9 +155,13 @@ Result<Scheme> ReadXresources(std::string_view bytes, const ReadRequest &request
     if (const RoleResource *role = FindRoleResource(resource->name)) {
       const std::string_view value = preprocessor.Expand(resource->value);
       const std::optional<Rgb> colour = value.starts_with('#') ? ParseHex(value) : std::nullopt;
-      if (!colour)
-        NotePassedOverRole(request, line.number, resource->name, "\"" + std::string(value) + "\"");
-      if (colour) RoleColour(scheme.roles, role->role) = colour;
+      if (!colour) {
+        scheme.PassOverRole(line.number, resource->name, "\"" + std::string(value) + "\"");
+      } else if (Status given =
+                     scheme.Role(role->role, colour, line.number, std::string(resource->name));
+                 !given) {
+        return given.error();
+      }
       continue;
     }
     const std::optional<int> index = ColourResourceIndex(resource->name);
@@ -170,13 +177,12 @@ Result<Scheme> ReadXresources(std::string_view bytes, const ReadRequest &request
       return Error{request.source, line.number,
                    std::string(resource->name) + ": \"" + std::string(value) +
                        "\" is not a colour of the form #rrggbb"};
-    if (Status added = colours.Add(*index, *colour, line.number); !added) return added.error();
+    if (Status given = scheme.Colour(*index, *colour, line.number, std::string(resource->name));
+        !given)
+      return given.error();
   }
   if (Status closed = preprocessor.Finish(); !closed) return closed.error();
-  Result<ColourSet> set = colours.FinishAnsi();
-  if (!set) return set.error();
-  scheme.set = *set;
-  return scheme;
+  return scheme.Finish();
 }
 
 std::string WriteXresources(const Scheme &scheme) {

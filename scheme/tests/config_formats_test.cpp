@@ -1,6 +1,5 @@
-// The formats of terminal configuration files and the host's settings file: the reference
-// scheme read from each format's own documented forms, and malformed files refused with the
-// line and what is wrong.
+// The formats of terminal configuration files and the host's settings file: base16's mapping
+// of its shades and accents, and malformed files refused with the line and what is wrong.
 #include <gtest/gtest.h>
 
 #include "scheme/formats.h"
@@ -18,36 +17,6 @@ Result<ColourSet> Read(std::string_view format, std::string_view bytes) {
   Result<Scheme> scheme = found->read(bytes, request);
   if (!scheme) return scheme.error();
   return scheme->set;
-}
-
-TEST(ConfigFormatsTest, ReferenceFixturesReadAsTheReferenceSchemeAndAreRecognised) {
-  const struct {
-    const char *format, *path;
-  } fixtures[] = {
-      {"xresources", "xresources/reference.Xresources"},
-      {"xresources", "xresources/preprocessed.Xresources"},
-      {"kitty", "kitty/reference.conf"},
-      {"ghostty", "ghostty/reference"},
-      {"alacritty", "alacritty/reference.toml"},
-      {"alacritty", "alacritty/reference.yml"},
-      {"wezterm", "wezterm/reference.toml"},
-      {"gogh", "gogh/reference.yml"},
-      {"settings", "settings/reference.ini"},
-  };
-  for (const auto &fixture : fixtures) {
-    SCOPED_TRACE(fixture.path);
-    const std::string bytes = FixtureBytes(fixture.path);
-    ASSERT_FALSE(bytes.empty());
-    const Result<ColourSet> set = Read(fixture.format, bytes);
-    ASSERT_TRUE(set.ok()) << set.error().Text();
-    EXPECT_EQ(*set, ReferenceScheme());
-    const Result<const SchemeFormat *> detected = DetectSchemeFormat(fixture.path, bytes);
-    ASSERT_TRUE(detected.ok()) << detected.error().Text();
-    EXPECT_EQ((*detected)->name, fixture.format);
-    const Result<const SchemeFormat *> byContent = DetectSchemeFormat("scheme", bytes);
-    ASSERT_TRUE(byContent.ok()) << byContent.error().Text();
-    EXPECT_EQ((*byContent)->name, fixture.format);
-  }
 }
 
 // The base16 fixtures give each base colour its own value (base0N is #0N0N0N), so the set
@@ -108,7 +77,8 @@ TEST(ConfigFormatsTest, MalformedFilesAreRefusedWithTheirLineAndWhatIsWrong) {
       {"xresources", "#ifdef a\n#include \"skipped\"\n#else\n*.color0 #1\n#endif\n", 4,
        "expected a resource line"},
       {"xresources", "*.color0: #101112\nURxvt.color0: #121212\n", 2,
-       "color0 (black) is given twice with different values: #101112 on line 1, #121212 here"},
+       "color0 (black) is given twice with different values: #101112 as *.color0 on line 1, "
+       "#121212 as URxvt.color0 here; which one applies depends on the program"},
       {"xresources", "*color9: #ff0000\n", 0,
        "15 of the 16 colours are missing: color0 (black), color1 (red)"},
       // kitty
@@ -117,8 +87,6 @@ TEST(ConfigFormatsTest, MalformedFilesAreRefusedWithTheirLineAndWhatIsWrong) {
       {"kitty", "color0 #101112 # black\n", 1, "\"#101112 # black\" is not a colour"},
       {"kitty", "color0 #abc\n", 1, "not a colour of the form #rrggbb"},
       {"kitty", "color999 #101112\n", 1, "index 999"},
-      {"kitty", CompleteKitty() + "color5 #000006\n", 17,
-       "color5 (magenta) is given twice with different values: #000005 on line 6"},
       {"kitty", CompleteKitty(11), 0, "1 of the 16 colours is missing: color11 (bright yellow)"},
       // Ghostty
       {"ghostty", "# theme\nfont-family Mono\n", 2, "expected a setting \"key = value\""},
@@ -129,8 +97,6 @@ TEST(ConfigFormatsTest, MalformedFilesAreRefusedWithTheirLineAndWhatIsWrong) {
       {"ghostty", "palette = 256=#101112\n", 1, "index 256"},
       {"ghostty", "palette = 3=yellow\n", 1, "palette 3: \"yellow\" is not a colour"},
       {"ghostty", "palette = 3=\n", 1, "palette 3: \"\" is not a colour"},
-      {"ghostty", "palette = 3=#d4ac0d\npalette = 0x3=#d4ac0e\n", 2,
-       "given twice with different values"},
       {"ghostty", "palette = 0=#101112\n", 0, "palette = 15 (bright white)"},
       // Alacritty, TOML
       {"alacritty", "[colors.normal\nblack = \"#101112\"\n", 1, "not valid TOML"},

@@ -255,34 +255,47 @@ TEST(FixContrastTest, KeepsColoursApartInOrderAndNearThemselvesAndSaysWhatIsLeft
     std::vector<JudgedPair> judged;
     double maxChange;
     bool fullFix;
+    int mustMove;  // the colour that has to move for the rule's sake; -1 for none
   };
   const Case cases[] = {
-      // Yellow text on blue: the cheapest fix lightens yellow onto white.
-      {"distinct", {{1, "#3a5fa0"}, {14, "#f0e0a0"}, {15, "#ffffff"}}, {{{14, 1}}}, 1, true},
-      // Light grey must darken under white; it may not end darker than dark grey below it.
-      {"order", {{7, "#b0b0b0"}, {8, "#707070"}, {15, "#ffffff"}}, {{{15, 7}}}, 1, true},
+      // Pale yellow text on blue: lightening yellow alone would end on white, so blue darkens.
+      {"distinct", {{1, "#5a7fc0"}, {14, "#f4eed8"}, {15, "#ffffff"}}, {{{14, 1}}}, 1, true, 1},
+      // Grey "black" text on white: it would have to darken past its darker bright partner,
+      // a bluish grey (too far in colour for distinctness to bind) that may not move, and white
+      // cannot get lighter.
+      {"order", {{0, "#808080"}, {8, "#707a8c"}, {15, "#ffffff"}}, {{{0, 15}}}, 1, false, 0},
       // Red text on black needs far more than a small move.
-      {"limit", {{0, "#000000"}, {4, "#401010"}}, {{{4, 0}}}, 0.1, false},
+      {"limit", {{0, "#000000"}, {4, "#401010"}}, {{{4, 0}}}, 0.1, false, 4},
       // A frame needs 3, text 4.5: the same colours pass as lines and fail as text.
-      {"kinds", {{7, "#909090"}, {15, "#ffffff"}}, {{{15, 7}, PairKind::kNonText}}, 1, true},
+      {"kinds", {{7, "#909090"}, {15, "#ffffff"}}, {{{15, 7}, PairKind::kNonText}}, 1, true, -1},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     ColourSet set = HostDefaultColours();
     for (const auto &[index, hex] : c.colours) set.colours[index] = *ParseHex(hex);
+    ASSERT_EQ(JudgeContrast(set, c.judged, kWcagRule).Failing().empty(), c.mustMove < 0);
     FixRules rules;
     rules.maxChange = c.maxChange;
     const FixResult fixed = FixContrast(set, c.judged, rules);
     EXPECT_EQ(BrokenRule(set, fixed.colours, c.judged, rules), "");
     EXPECT_EQ(fixed.remaining.empty(), c.fullFix);
+    EXPECT_EQ(fixed.fullFixRuledOut, !c.fullFix);
     EXPECT_TRUE(fixed.proven);
+    if (c.mustMove >= 0) {
+      EXPECT_NE(fixed.colours.colours[c.mustMove], set.colours[c.mustMove]);
+    }
     if (!c.fullFix) {
       EXPECT_GT(fixed.totalShortfall, 0);
       EXPECT_NEAR(fixed.totalShortfall, fixed.remaining.front().Shortfall(), 1e-9);
-      // Short, but as little as the limit allows: the colour went as far as it may.
-      EXPECT_NEAR(fixed.changes.at(0).deltaE, c.maxChange, 0.01);
     }
   }
+  // Short, but as little as the limit allows: red went as far as it may.
+  ColourSet set = HostDefaultColours();
+  set.colours[4] = *ParseHex("#401010");
+  const JudgedPair redOnBlack[] = {{{4, 0}}};
+  FixRules rules;
+  rules.maxChange = 0.1;
+  EXPECT_NEAR(FixContrast(set, redOnBlack, rules).totalDeltaE, 0.1, 0.01);
 }
 
 TEST(FixContrastTest, ReportsWhatCannotBeMetAndStillGivesTheBestSetFound) {
@@ -343,6 +356,7 @@ TEST(FixContrastTest, FindsTheExhaustiveOptimumOnSmallCases) {
       EXPECT_EQ(BrokenRule(set, fixed.colours, c.judged, rules), "") << round;
       EXPECT_NEAR(fixed.totalShortfall, optimum.shortfall, 1e-9) << round;
       EXPECT_EQ(fixed.remaining.empty(), optimum.shortfall == 0) << round;
+      EXPECT_EQ(fixed.fullFixRuledOut, optimum.shortfall > 0) << round;
       EXPECT_LE(fixed.totalDeltaE, optimum.deltaE * 1.02 + 1e-9) << round;
       fullFixes += optimum.shortfall == 0;
       if (optimum.deltaE > 0) worstRatio = std::max(worstRatio, fixed.totalDeltaE / optimum.deltaE);

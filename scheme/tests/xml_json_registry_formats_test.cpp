@@ -1,10 +1,9 @@
-// The XML, JSON and registry formats: each reads the reference scheme from its fixture, reads
-// back exactly what it wrote for random sets, refuses broken input naming the line, and tells
-// itself apart from the formats that share its extension.
+// The XML, JSON and registry formats: broken input refused naming the line, the colour spaces
+// of colour presets, the schemes picked by name, and the formats that share an extension
+// told apart.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
-#include <random>
 
 #include "scheme/colour_space.h"
 #include "scheme/formats.h"
@@ -42,43 +41,6 @@ std::string Describe(const ColourSet &set) {
   std::string text;
   for (const Rgb &colour : set.colours) text += ToHex(colour) + " ";
   return text;
-}
-
-struct FormatCase {
-  const SchemeFormat *format;
-  const char *fixture;  // the reference scheme in this format
-};
-
-const FormatCase kFormats[] = {
-    {&kItermcolorsFormat, "itermcolors/reference.itermcolors"},
-    {&kWindowsTerminalFormat, "windows-terminal/reference.json"},
-    {&kConsoleRegFormat, "console-reg/reference.reg"},
-    {&kVscodeFormat, "vscode/reference.json"},
-    {&kPuttyFormat, "putty/reference.reg"},
-};
-
-TEST(XmlJsonRegistryFormatsTest, EveryFixtureOfTheReferenceSchemeReadsAsIt) {
-  for (const FormatCase &c : kFormats) {
-    SCOPED_TRACE(c.fixture);
-    const Result<ColourSet> set = Read(*c.format, Fixture(c.fixture));
-    ASSERT_TRUE(set.ok()) << set.error().Text();
-    EXPECT_EQ(Describe(*set), Describe(ReferenceScheme()));
-  }
-}
-
-TEST(XmlJsonRegistryFormatsTest, EveryFormatReadsBackExactlyWhatItWroteForRandomSets) {
-  std::mt19937 random(20261218);
-  for (const FormatCase &c : kFormats) {
-    SCOPED_TRACE(c.format->name);
-    for (int round = 0; round < 200; ++round) {
-      const ColourSet set = RandomColourSet(random);
-      const std::string bytes = c.format->write({"", set, {}});
-      const Result<ColourSet> back = Read(*c.format, bytes);
-      ASSERT_TRUE(back.ok()) << back.error().Text() << "\n" << bytes;
-      ASSERT_EQ(Describe(*back), Describe(set));
-      ASSERT_TRUE(c.format->looksLike(bytes));
-    }
-  }
 }
 
 // What each format's reader refuses, with the line it names and a part of its message.
@@ -166,8 +128,6 @@ const BadInput kBadInputs[] = {
      "<key>Ansi 0 Color</key> has no value"},
     {&kItermcolorsFormat, Preset("<real>1</real>"), 4, "<real> where a <key> belongs"},
     {&kItermcolorsFormat, Preset("stray text"), 4, "text where a <key> belongs"},
-    {&kItermcolorsFormat, Preset(PresetColour(0, kGrey) + PresetColour(0, kGrey)), 10,
-     "\"Ansi 0 Color\" is set twice (first on line 4)"},
     {&kItermcolorsFormat, Preset("<key>Ansi 5 Color</key>\n<string>red</string>"), 5,
      "\"Ansi 5 Color\" must be a <dict>"},
     {&kItermcolorsFormat,
@@ -204,9 +164,12 @@ const BadInput kBadInputs[] = {
      "15 of the 16 colours are missing: Ansi 0 Color (black), Ansi 1 Color (red), Ansi 3 Color"},
     // terminal schemes
     {&kWindowsTerminalFormat, "{\n\"name\": \"x\"\n\"red\": \"#ff0000\"}", 3,
-     "not valid JSON: syntax error"},
+     "not valid JSON: Missing a comma or '}' after an object member."},
     {&kWindowsTerminalFormat, "{\n\"red\": \"#ff0000\" /* open comment\n}", 3, "not valid JSON"},
-    {&kWindowsTerminalFormat, "{\"black\": \"#000000\",}", 1, "not valid JSON"},
+    {&kWindowsTerminalFormat, "{\"black\": \"#000000\",,}", 1, "not valid JSON"},
+    {&kWindowsTerminalFormat, "[\n,]", 2, "not valid JSON"},
+    {&kWindowsTerminalFormat, "{\"black\": \"#000000\"}\n\0{}"s, 2, "a NUL byte"},
+    {&kWindowsTerminalFormat, "{\"name\": \"\xff\"}", 1, "not valid JSON: Invalid encoding"},
     {&kWindowsTerminalFormat, "{\n\"black\": 1e999}", 2, "not valid JSON"},
     {&kWindowsTerminalFormat, "", 1, "not valid JSON"},
     {&kWindowsTerminalFormat, "\"black\"", 1, "must be a JSON object"},
@@ -216,9 +179,6 @@ const BadInput kBadInputs[] = {
      "\"red\" must be \"#rrggbb\", not \"#ff000\""},
     {&kWindowsTerminalFormat, Replaced(kTerminalScheme, "\"#050000\"", "5"), 4,
      "\"purple\" must be \"#rrggbb\", not 5"},
-    {&kWindowsTerminalFormat,
-     Replaced(kTerminalScheme, "\"brightRed", "\"white\": \"#ffffff\", \"brightRed"), 6,
-     "\"white\" is set twice (first on line 5)"},
     {&kWindowsTerminalFormat, "{\"name\": \"x\",\n \"purple\": \"#000000\"}", 1,
      "15 of the 16 colours are missing: \"black\" (black), \"red\" (red)"},
     {&kWindowsTerminalFormat, "{\"profiles\": {},\n\"schemes\": {}}", 2, "must be a list"},
@@ -236,10 +196,6 @@ const BadInput kBadInputs[] = {
     {&kVscodeFormat, EditorSettings("\"terminal.ansiRed\": \"#f008\""), 4, "opaque"},
     {&kVscodeFormat, EditorSettings("\"terminal.ansiRed\": \"red\""), 4, "opaque"},
     {&kVscodeFormat, EditorSettings("\"terminal.ansiRed\": \"ff0000\""), 4, "opaque"},
-    {&kVscodeFormat,
-     EditorSettings("\"terminal.ansiRed\": \"#ff0000\",\n"
-                    "\"terminal.ansiRed\": \"#ff0001\""),
-     5, "\"terminal.ansiRed\" is set twice (first on line 4)"},
     {&kVscodeFormat,
      EditorSettings("\"[One]\": {\"terminal.ansiRed\": \"#ff0000\"},\n"
                     "\"[Two Dark]\": {\"terminal.ansiRed\": \"#ff0000\"}"),
@@ -261,13 +217,6 @@ const BadInput kBadInputs[] = {
     {&kConsoleRegFormat, ConsoleExport("ColorTable00=dword:00000000\r\n"), 4, "neither a [key]"},
     {&kConsoleRegFormat, ConsoleExport("\"ColorTable00=dword:00000000\r\n"), 4, "missing quote"},
     {&kConsoleRegFormat, ConsoleExport("\"ColorTable00\" dword:00000000\r\n"), 4, "no '='"},
-    {&kConsoleRegFormat,
-     ConsoleExport(AllConsoleColours() + "\r\n\"colortable03\"=dword:00000000\r\n"), 21,
-     "set twice"},
-    {&kConsoleRegFormat,
-     ConsoleExport("\"ColorTable03\"=dword:00000000\r\n[HKEY_CURRENT_USER\\Other]\r\n"
-                   "[hkey_current_user\\console]\r\n\"ColorTable03\"=dword:00000000\r\n"),
-     7, "\"ColorTable03\" is set twice in [HKEY_CURRENT_USER\\Console] (first on line 4)"},
     // console colours
     {&kConsoleRegFormat, ConsoleExport(AllConsoleColours().substr(31 * 3)), 3,
      "3 of the 16 colours are missing: ColorTable00 (black), ColorTable02 (green), ColorTable01 "

@@ -1,0 +1,130 @@
+#include "scheme/formats/scheme_gatherer.h"
+
+#include <cstdio>
+
+namespace zoreva {
+
+SchemeGatherer::SchemeGatherer(const ReadRequest &request, RepeatRule rule,
+                               std::function<std::string(int)> keyName)
+    : request_(request), rule_(rule), keyName_(std::move(keyName)) {}
+
+namespace {
+
+std::string ColourText(std::optional<Rgb> colour) {
+  return colour ? ToHex(*colour) : std::string("none");
+}
+
+}  // namespace
+
+Status SchemeGatherer::Give(Given &slot, std::optional<Rgb> colour, int line,
+                            std::string_view specifier, const std::string &key) {
+  if (rule_ != RepeatRule::kLastWinsPerSpecifier) specifier = {};
+  if (rule_ == RepeatRule::kRefuseDifferent && !slot.empty() && slot.front().colour != colour)
+    return Error{request_.source, line,
+                 key + " is given twice with different values: " + ColourText(slot.front().colour) +
+                     " on line " + std::to_string(slot.front().line) + ", " + ColourText(colour) +
+                     " here"};
+  for (Setting &setting : slot)
+    if (setting.specifier == specifier) {
+      setting = {std::string(specifier), colour, line};
+      return Done{};
+    }
+  slot.push_back({std::string(specifier), colour, line});
+  return Done{};
+}
+
+Status SchemeGatherer::Agreed(const Given &slot, const std::string &key) const {
+  for (const Setting &earlier : slot)
+    for (const Setting &later : slot)
+      if (earlier.line < later.line && earlier.colour != later.colour)
+        return Error{request_.source, later.line,
+                     key + " is given twice with different values: " + ColourText(earlier.colour) +
+                         " as " + earlier.specifier + " on line " + std::to_string(earlier.line) +
+                         ", " + ColourText(later.colour) + " as " + later.specifier +
+                         " here; which one applies depends on the program"};
+  return Done{};
+}
+
+Status SchemeGatherer::Colour(int slot, Rgb colour, int line, std::string_view specifier) {
+  return Give(colours_[slot], colour, line, specifier, keyName_(slot));
+}
+
+Status SchemeGatherer::Role(SchemeRole role, std::optional<Rgb> colour, int line,
+                            std::string_view specifier) {
+  return Give(roles_[static_cast<int>(role)], colour, line, specifier,
+              "the " + std::string(RoleName(role)) + " colour");
+}
+
+void SchemeGatherer::PassOverRole(int line, std::string_view key, std::string_view value,
+                                  std::string_view source) {
+  if (!request_.notes) return;
+  request_.notes->push_back((source.empty() ? request_.source : std::string(source)) +
+                            (line > 0 ? ":" + std::to_string(line) : "") + ": " + std::string(key) +
+                            " " + std::string(value) +
+                            " is passed over: only #rrggbb colours are read");
+}
+
+void SchemeGatherer::Name(std::string_view name) {
+  if (name_.empty()) name_ = CleanSchemeName(name);
+}
+
+int SchemeGatherer::MissingCount(int from, int to) const {
+  int count = 0;
+  for (int slot = from; slot < to; ++slot) count += colours_[slot].empty() ? 1 : 0;
+  return count;
+}
+
+std::string SchemeGatherer::MissingMessage() const {
+  std::string missing;
+  for (int slot = 0; slot < kColourCount; ++slot)
+    if (colours_[slot].empty()) missing += (missing.empty() ? "" : ", ") + keyName_(slot);
+  const int count = MissingCount(0, kColourCount);
+  return std::to_string(count) + " of the 16 colours " + (count == 1 ? "is" : "are") +
+         " missing: " + missing;
+}
+
+Result<std::array<Rgb, kColourCount>> SchemeGatherer::FinishSlots(int line) const {
+  for (int slot = 0; slot < kColourCount; ++slot)
+    if (Status agreed = Agreed(colours_[slot], keyName_(slot)); !agreed) return agreed.error();
+  if (MissingCount(0, kColourCount) > 0) return Error{request_.source, line, MissingMessage()};
+  std::array<Rgb, kColourCount> colours;
+  for (int slot = 0; slot < kColourCount; ++slot) colours[slot] = *colours_[slot].back().colour;
+  return colours;
+}
+
+Result<Scheme> SchemeGatherer::Finish(int line) const {
+  for (int slot = 0; slot < kColourCount; ++slot)
+    if (Status agreed = Agreed(colours_[slot], keyName_(slot)); !agreed) return agreed.error();
+  const bool onlyNormal = MissingCount(0, 8) == 0 && MissingCount(8, kColourCount) == 8;
+  if (!onlyNormal && MissingCount(0, kColourCount) > 0)
+    return Error{request_.source, line, MissingMessage()};
+  std::array<Rgb, kColourCount> ansi;
+  for (int slot = 0; slot < kColourCount; ++slot) {
+    ansi[slot] = *colours_[onlyNormal ? slot % 8 : slot].back().colour;
+  }
+  if (onlyNormal && request_.notes)
+    request_.notes->push_back(request_.source +
+                              ": only the 8 normal colours are given; the bright ones take the "
+                              "normal ones, as terminals do");
+  Scheme scheme{name_, FromAnsiOrder(ansi), {}};
+  for (int role = 0; role < kSchemeRoleCount; ++role) {
+    const SchemeRole which = static_cast<SchemeRole>(role);
+    if (Status agreed = Agreed(roles_[role], "the " + std::string(RoleName(which)) + " colour");
+        !agreed)
+      return agreed.error();
+    if (!roles_[role].empty()) RoleColour(scheme.roles, which) = roles_[role].back().colour;
+  }
+  return scheme;
+}
+
+std::string AnsiKeyName(std::string_view prefix, int ansi, int firstNumber, int digits) {
+  char number[8];
+  std::snprintf(number, sizeof number, "%0*d", digits, ansi + firstNumber);
+  return WithAnsiName(std::string(prefix) + number, ansi);
+}
+
+std::string WithAnsiName(std::string key, int ansi) {
+  return key + " (" + std::string(AnsiColourName(ansi)) + ")";
+}
+
+}  // namespace zoreva
