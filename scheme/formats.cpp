@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "scheme/formats/format_list.h"
+#include "scheme/formats/input_bounds.h"
 
 namespace zoreva {
 
@@ -79,10 +80,19 @@ Result<const SchemeFormat *> DetectSchemeFormat(std::string_view fileName, std::
     if (format->looksLike(bytes)) fitting.push_back(format);
   if (fitting.size() == 1) return fitting.front();
   const std::string source(fileName);
-  if (fitting.empty())
+  if (fitting.empty()) {
+    // Content refused before any format could look at it is named for what it is.
+    if (Status text = RefuseWideText(bytes, source); !text) return text.error();
+    if (extension == ".json")
+      if (Status bounded = CheckJsonNesting(bytes, source); !bounded) return bounded.error();
+    if (extension == ".toml")
+      if (Status bounded = CheckTomlNesting(bytes, source); !bounded) return bounded.error();
+    if (extension == ".yml" || extension == ".yaml")
+      if (Status bounded = CheckYamlNesting(bytes, source); !bounded) return bounded.error();
     return Error{source, 0,
                  "the content fits none of the formats it could be (" + NameList(candidates) +
                      "); name one with --from"};
+  }
   return Error{
       source, 0,
       "the content fits several formats (" + NameList(fitting) + "); name one with --from"};

@@ -62,7 +62,7 @@ TEST(HostileInputTest, EachCaseIsRefusedInOneLineOrDoneSoundlyAndNoFileIsHarmed)
       {"a terminal's settings with deep defaults",
        {{"settings.json", "{\"profiles\": {\"defaults\": " + Repeated("{\"a\": ", 20000) + "1" +
                               Repeated("}", 20000) + "}, \"schemes\": []}"}},
-       {"show", "@settings.json", "--from", "windows-terminal"},
+       {"show", "@settings.json"},
        "settings.json:1: its arrays and objects nest more than 64 levels"},
       {"a TOML header of 50 000 dotted parts",
        {{"dotted.toml", "[" + Repeated("a.", 50000) + "b]\nx = 1\n"}},

@@ -3,7 +3,8 @@
 # imported by the registry editor (wine's regedit /S) and read back with reg query: the
 # colours there must be the ones the companion reads from the same file, also when a value
 # is given twice. The files are imported under a key of the test's own (deleted at the end),
-# so the prefix's console keeps its colours.
+# so the prefix's console keeps its colours. The export also passes through standard input
+# and output unchanged.
 fixtures=$(cd "$(dirname "$0")/../../scheme/tests/fixtures" && pwd)
 source "$(dirname "$0")/wine_program.sh" "$@"
 test_key="HKEY_CURRENT_USER\\Software\\ZorevaReadBack$$"
@@ -70,6 +71,11 @@ $mine"
 
 run convert "$fixtures/windows-terminal/reference.json" --to console-reg -o written-console.reg ||
   fail "convert to console-reg failed"
+# Through standard input and output, in binary on Windows: the UTF-16 export comes out
+# byte for byte as the file.
+run convert - --from console-reg --to console-reg -o - <written-console.reg >piped-console.reg ||
+  fail "convert - -o - failed"
+cmp -s written-console.reg piped-console.reg || fail "the export through - is not byte for byte the file"
 moved written-console.reg console.reg
 check console.reg console-reg Console
 moved written-console.reg console-twice.reg $'"ColorTable04"=dword:000000ff\n"colortable04"=dword:0000ff00'
