@@ -11,6 +11,7 @@
 #include "scheme/formats/colour_texts.h"
 #include "scheme/formats/format_list.h"
 #include "scheme/formats/ini_lines.h"
+#include "scheme/formats/profile_choice.h"
 #include "scheme/formats/scheme_gatherer.h"
 
 namespace zoreva {
@@ -165,13 +166,8 @@ Result<const Profile *> ChooseProfile(const std::vector<Profile> &profiles,
         (profile->name == request.schemeName || profile->section == request.schemeName))
       return profile;
   }
-  if (!request.schemeName.empty())
-    return Error{request.source, 0,
-                 "no profile named \"" + request.schemeName + "\"; the file holds " + names};
-  if (withPalette.size() > 1)
-    return Error{request.source, 0,
-                 "the file holds " + std::to_string(withPalette.size()) + " profiles (" + names +
-                     "); pick one with --name"};
+  if (!request.schemeName.empty() || withPalette.size() > 1)
+    return ProfileNotChosen(request, withPalette.size(), names);
   return withPalette.front();
 }
 

@@ -271,16 +271,7 @@ std::string WriteTerminalApp(const Scheme &scheme) {
   std::sort(colours.begin(), colours.end());
 
   pugi::xml_document document;
-  pugi::xml_node declaration = document.append_child(pugi::node_declaration);
-  declaration.append_attribute("version") = "1.0";
-  declaration.append_attribute("encoding") = "UTF-8";
-  document.append_child(pugi::node_doctype)
-      .set_value(
-          "plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-          "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\"");
-  pugi::xml_node plist = document.append_child("plist");
-  plist.append_attribute("version") = "1.0";
-  pugi::xml_node dict = plist.append_child("dict");
+  pugi::xml_node dict = AppendXmlPropertyList(document);
   for (const auto &[key, colour] : colours) {
     dict.append_child("key").text() = key.c_str();
     dict.append_child("data").text() = EncodeBase64(ArchivedSrgb(colour)).c_str();

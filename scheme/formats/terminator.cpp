@@ -10,6 +10,7 @@
 
 #include "scheme/formats/colour_texts.h"
 #include "scheme/formats/format_list.h"
+#include "scheme/formats/profile_choice.h"
 #include "scheme/formats/scheme_gatherer.h"
 #include "scheme/formats/text_lines.h"
 
@@ -151,13 +152,8 @@ Result<const Profile *> ChooseProfile(const std::vector<Profile> &profiles,
     names += (names.empty() ? "[[" : ", [[") + profile.name + "]]";
   }
   if (withPalette.empty()) return Error{request.source, 0, "no profile with a palette"};
-  if (!request.schemeName.empty())
-    return Error{request.source, 0,
-                 "no profile named \"" + request.schemeName + "\"; the file holds " + names};
-  if (withPalette.size() > 1)
-    return Error{request.source, 0,
-                 "the file holds " + std::to_string(withPalette.size()) + " profiles (" + names +
-                     "); pick one with --name"};
+  if (!request.schemeName.empty() || withPalette.size() > 1)
+    return ProfileNotChosen(request, withPalette.size(), names);
   return withPalette.front();
 }
 
