@@ -42,6 +42,7 @@ namespace {
 constexpr int kChromaSearchSteps = 18;
 constexpr double kShortfallTie = 1e-9, kCostTie = 1e-12;
 constexpr int kCoarseStride = 6;
+constexpr long kApcaWorkFactor = 5;
 
 struct Candidate {
   Rgb colour;
@@ -518,7 +519,12 @@ FixResult FixContrast(const ColourSet &set, std::span<const JudgedPair> judged,
                       const FixRules &rules) {
   const Model model = BuildModel(set, judged, rules);
   // A judged pair of a colour on itself never passes: then no full fix exists.
-  Search full(model, true, rules.searchBudget);
+  // APCA's contrast costs several powers where WCAG's costs a division: its budget is
+  // counted in the same time.
+  const long budget = rules.contrast.method == ContrastMethod::kApca
+                          ? rules.searchBudget / kApcaWorkFactor
+                          : rules.searchBudget;
+  Search full(model, true, budget);
   if (model.fixedShortfall == 0) full.Run();
   bool proven = !full.outOfBudget;
   std::array<int, kColourCount> chosen = full.best;
@@ -526,7 +532,7 @@ FixResult FixContrast(const ColourSet &set, std::span<const JudgedPair> judged,
     // No full fix: the least shortfall. The input keeps every rule, so the search starts with
     // it as the best set; a search over every few values of each line first finds a good set
     // soon, which lets the search over all values cut far more.
-    Search coarse(model, false, std::max(0L, rules.searchBudget - full.work) / 4);
+    Search coarse(model, false, std::max(0L, budget - full.work) / 4);
     coarse.stride = kCoarseStride;
     coarse.found = true;
     coarse.bestScore = {model.fixedShortfall, 0};
@@ -536,7 +542,7 @@ FixResult FixContrast(const ColourSet &set, std::span<const JudgedPair> judged,
             PairShortfall(model, pair, model.candidates[pair.one][0].luminance,
                           model.candidates[pair.other][0].luminance);
     coarse.Run();
-    Search least(model, false, std::max(0L, rules.searchBudget - full.work - coarse.work));
+    Search least(model, false, std::max(0L, budget - full.work - coarse.work));
     least.found = true;
     least.bestScore = coarse.bestScore;
     least.best = coarse.best;

@@ -230,7 +230,8 @@ int StartFigures(const std::vector<Build> &builds, const std::string &floorProgr
   return 0;
 }
 
-// The fix on our own fixtures, with the host's judged pairs and the default rules: per scheme
+// The fix on our own fixtures, with the host's judged pairs and the default rules, by WCAG 2
+// and by APCA: per scheme
 // the pairs failing before and after, the shortfall left, the total ΔE, whether the search
 // proved its optimum and the median time of one fix; then the median over the fixtures.
 void FixFigures(const std::filesystem::path &folder) {
@@ -244,35 +245,40 @@ void FixFigures(const std::filesystem::path &folder) {
   for (const auto &entry : std::filesystem::directory_iterator(folder))
     if (entry.path().extension() == ".conf") files.push_back(entry.path());
   std::sort(files.begin(), files.end());
-  std::vector<double> medians;
-  int fullFixes = 0, proven = 0;
-  for (const std::filesystem::path &file : files) {
-    Result<Scheme> scheme = kitty->read(ReadAll(file), ReadRequest{file.string(), "", nullptr});
-    if (!scheme) continue;
-    const FixRules rules;
-    std::vector<double> times;
-    FixResult fixed;
-    for (int round = 0; round < 5; ++round) {
-      const Clock::time_point start = Clock::now();
-      fixed = FixContrast(scheme->set, judged, rules);
-      times.push_back(Milliseconds(Clock::now() - start));
+  for (const ContrastRule &rule : {kWcagRule, kApcaRule}) {
+    const std::string prefix = rule.method == ContrastMethod::kWcag ? "fix_" : "fix_apca_";
+    FixRules rules;
+    rules.contrast = rule;
+    std::vector<double> medians;
+    int fullFixes = 0, proven = 0;
+    for (const std::filesystem::path &file : files) {
+      Result<Scheme> scheme = kitty->read(ReadAll(file), ReadRequest{file.string(), "", nullptr});
+      if (!scheme) continue;
+      std::vector<double> times;
+      FixResult fixed;
+      for (int round = 0; round < 5; ++round) {
+        const Clock::time_point start = Clock::now();
+        fixed = FixContrast(scheme->set, judged, rules);
+        times.push_back(Milliseconds(Clock::now() - start));
+      }
+      std::sort(times.begin(), times.end());
+      medians.push_back(times[times.size() / 2]);
+      fullFixes += fixed.remaining.empty();
+      proven += fixed.proven;
+      std::string name = file.stem().string();
+      std::replace(name.begin(), name.end(), '-', '_');
+      std::printf("%s%s: failing %zu -> %zu, shortfall %.3f, total dE %.4f, %s, %.1f ms\n",
+                  prefix.c_str(), name.c_str(),
+                  JudgeContrast(scheme->set, judged, rule).Failing().size(), fixed.remaining.size(),
+                  fixed.totalShortfall, fixed.totalDeltaE,
+                  fixed.proven ? "proven optimal" : "best found within the budget", medians.back());
     }
-    std::sort(times.begin(), times.end());
-    medians.push_back(times[times.size() / 2]);
-    fullFixes += fixed.remaining.empty();
-    proven += fixed.proven;
-    std::string name = file.stem().string();
-    std::replace(name.begin(), name.end(), '-', '_');
-    std::printf("fix_%s: failing %zu -> %zu, shortfall %.3f, total dE %.4f, %s, %.1f ms\n",
-                name.c_str(), JudgeContrast(scheme->set, judged, rules.contrast).Failing().size(),
-                fixed.remaining.size(), fixed.totalShortfall, fixed.totalDeltaE,
-                fixed.proven ? "proven optimal" : "best found within the budget", medians.back());
+    std::sort(medians.begin(), medians.end());
+    std::printf("%sfull_fixes: %d of %zu\n%sproven_optimal: %d of %zu\n", prefix.c_str(), fullFixes,
+                medians.size(), prefix.c_str(), proven, medians.size());
+    if (!medians.empty())
+      std::printf("%smedian_ms: %.1f (budget 200)\n", prefix.c_str(), medians[medians.size() / 2]);
   }
-  std::sort(medians.begin(), medians.end());
-  std::printf("fix_full_fixes: %d of %zu\nfix_proven_optimal: %d of %zu\n", fullFixes,
-              medians.size(), proven, medians.size());
-  if (!medians.empty())
-    std::printf("fix_median_ms: %.1f (budget 200)\n", medians[medians.size() / 2]);
 }
 
 }  // namespace

@@ -291,15 +291,34 @@ TEST_F(ContrastCommandTest, FixKeepsEachColourWithinTheLimitAndSaysWhatWouldDo) 
 }
 
 TEST_F(ContrastCommandTest, FixRefusesToReplaceAFileWithMoreThanAScheme) {
-  const std::string conf = (folder / "kitty.conf").string();
-  const std::string whole = "font_size 12\n" + ReferenceKittyText() + "enable_audio_bell no\n";
-  WriteBytes(conf, whole);
-  const CompanionRun refused =
-      RunInProcess({"fix", scheme, "--to", "kitty", "-o", conf, "--max-change", "1"});
-  EXPECT_EQ(refused.status, 2);
-  EXPECT_NE(refused.err.find("it holds more than a scheme (\"font_size\""), std::string::npos)
-      << refused.err;
-  EXPECT_EQ(ReadBytes(conf), whole);
+  // Each a whole settings file of its program: the scheme and settings beside it.
+  struct Case {
+    const char *format, *file, *before, *after, *named;
+  };
+  const Case cases[] = {
+      {"kitty", "kitty.conf", "font_size 12\n", "enable_audio_bell no\n", "font_size"},
+      {"windows-terminal", "settings.json", "", "", "profiles"},
+      {"alacritty", "alacritty.toml", "[font]\nsize = 12\n", "", "font"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.format);
+    if (!FindSchemeFormat(c.format)) continue;
+    const std::string file = (folder / c.file).string();
+    const CompanionRun schemeOnly = RunInProcess({"convert", scheme, "--to", c.format});
+    ASSERT_EQ(schemeOnly.status, 0) << schemeOnly.err;
+    std::string whole = c.before + schemeOnly.out + c.after;
+    if (std::string(c.format) == "windows-terminal")
+      whole = "{\"profiles\": {\"defaults\": {\"fontFace\": \"Mono\"}}, \"schemes\": [" +
+              schemeOnly.out + "]}";
+    WriteBytes(file, whole);
+    const CompanionRun refused =
+        RunInProcess({"fix", scheme, "--to", c.format, "-o", file, "--max-change", "1"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find(std::string("it holds more than a scheme (\"") + c.named),
+              std::string::npos)
+        << refused.err;
+    EXPECT_EQ(ReadBytes(file), whole);
+  }
   // A scheme file alone, with its comments, may be fixed in place.
   const std::string theme = (folder / "theme.conf").string();
   WriteBytes(theme, "# my colours\n" + ReferenceKittyText());

@@ -71,11 +71,14 @@ kitty_check "$work/including.conf"
 
 # X resources: xrdb merges the file into a private server's resource database (through its
 # preprocessor), and xrdb -query shows what a program would find there.
-display=:$((100 + RANDOM % 800))
-Xvfb "$display" -noreset -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# Xvfb picks a free display itself (-displayfd), so two runs at once never share one.
+Xvfb -displayfd 3 -noreset -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 on_exit "kill $xvfb"
-for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 300); do [[ -s $work/display ]] && break; sleep 0.1; done
+[[ -s $work/display ]] || fail "Xvfb named no display in 30 s: $(cat "$work/xvfb.log")"
+display=:$(head -1 "$work/display")
+xdpyinfo -display "$display" >/dev/null 2>&1 || fail "Xvfb on $display does not answer"
 xrdb_check() { # FILE
   xrdb -display "$display" -load /dev/null || fail "xrdb could not clear the database"
   xrdb -display "$display" -merge "$1" 2>"$work/xrdb.log" ||

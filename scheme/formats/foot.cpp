@@ -19,13 +19,13 @@ constexpr IniSyntax kSyntax{"#", true, true};
 
 struct RoleKey {
   std::string_view key;
-  std::optional<Rgb> SchemeRoles::*role;
+  SchemeRole role;
 };
 constexpr RoleKey kRoleKeys[] = {
-    {"background", &SchemeRoles::background},
-    {"foreground", &SchemeRoles::foreground},
-    {"selection-background", &SchemeRoles::selectionBackground},
-    {"selection-foreground", &SchemeRoles::selectionForeground},
+    {"background", SchemeRole::kBackground},
+    {"foreground", SchemeRole::kForeground},
+    {"selection-background", SchemeRole::kSelectionBackground},
+    {"selection-foreground", SchemeRole::kSelectionForeground},
 };
 
 // The ANSI index of "regularN" or "brightN", or -1.
@@ -83,12 +83,10 @@ std::optional<std::pair<Rgb, Rgb>> CursorColours(std::string_view value) {
 Result<Scheme> ReadFoot(std::string_view bytes, const ReadRequest &request) {
   const Result<std::vector<IniEntry>> entries = ReadIniEntries(bytes, request.source, kSyntax);
   if (!entries) return entries.error();
-  // A second, different value is refused with both lines (the rule these readers were
-  // written with; see docs/formats.md for what the program itself does).
-  SchemeGatherer colours(request, RepeatRule::kRefuseDifferent, [](int ansi) {
+  // foot reads its configuration line by line, a later setting replacing the earlier.
+  SchemeGatherer colours(request, RepeatRule::kLastWins, [](int ansi) {
     return KeyOfAnsi(ansi) + " (" + std::string(AnsiColourName(ansi)) + ")";
   });
-  Scheme scheme;
   for (const IniEntry &entry : *entries) {
     const bool cursorColours = (entry.section == "cursor" && entry.key == "color") ||
                                (entry.section == "colors" && entry.key == "cursor");
@@ -99,8 +97,10 @@ Result<Scheme> ReadFoot(std::string_view bytes, const ReadRequest &request) {
                      "[" + std::string(entry.section) + "] " + std::string(entry.key) + ": \"" +
                          std::string(entry.value) +
                          "\" is not two colours \"rrggbb rrggbb\" (the text's, then the cursor's)"};
-      scheme.roles.cursorText = cursor->first;
-      scheme.roles.cursor = cursor->second;
+      if (Status added = colours.Role(SchemeRole::kCursorText, cursor->first, entry.line); !added)
+        return added.error();
+      if (Status added = colours.Role(SchemeRole::kCursor, cursor->second, entry.line); !added)
+        return added.error();
       continue;
     }
     if (entry.section != "colors") continue;
@@ -108,7 +108,8 @@ Result<Scheme> ReadFoot(std::string_view bytes, const ReadRequest &request) {
       if (entry.key == role.key) {
         const std::optional<Rgb> colour = FootColour(entry.value);
         if (!colour) return NotAColour(request.source, entry.line, entry.key, entry.value);
-        scheme.roles.*role.role = colour;
+        if (Status added = colours.Role(role.role, colour, entry.line); !added)
+          return added.error();
       }
     const int ansi = AnsiOfKey(entry.key);
     if (ansi < 0) continue;
@@ -116,10 +117,7 @@ Result<Scheme> ReadFoot(std::string_view bytes, const ReadRequest &request) {
     if (!colour) return NotAColour(request.source, entry.line, entry.key, entry.value);
     if (Status added = colours.Colour(ansi, *colour, entry.line); !added) return added.error();
   }
-  Result<Scheme> gathered = colours.Finish();
-  if (!gathered) return gathered.error();
-  scheme.set = gathered->set;
-  return scheme;
+  return colours.Finish();
 }
 
 std::string Hex(Rgb colour) { return ToHex(colour).substr(1); }
@@ -134,7 +132,7 @@ std::string WriteFoot(const Scheme &scheme) {
             Hex(roles.cursor.value_or(ansi[7])) + "\n\n";
   text += "[colors]\n";
   for (const RoleKey &role : kRoleKeys)
-    if (const std::optional<Rgb> colour = roles.*role.role)
+    if (const std::optional<Rgb> colour = RoleColour(roles, role.role))
       text += std::string(role.key) + "=" + Hex(*colour) + "\n";
   for (int i = 0; i < kColourCount; ++i) text += KeyOfAnsi(i) + "=" + Hex(ansi[i]) + "\n";
   return text;

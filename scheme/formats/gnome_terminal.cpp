@@ -11,6 +11,7 @@
 #include "scheme/formats/colour_texts.h"
 #include "scheme/formats/format_list.h"
 #include "scheme/formats/ini_lines.h"
+#include "scheme/formats/profile_choice.h"
 #include "scheme/formats/scheme_gatherer.h"
 
 namespace zoreva {
@@ -19,15 +20,15 @@ namespace {
 
 struct RoleKey {
   std::string_view key;
-  std::optional<Rgb> SchemeRoles::*role;
+  SchemeRole role;
 };
 constexpr RoleKey kRoleKeys[] = {
-    {"background-color", &SchemeRoles::background},
-    {"foreground-color", &SchemeRoles::foreground},
-    {"cursor-background-color", &SchemeRoles::cursor},
-    {"cursor-foreground-color", &SchemeRoles::cursorText},
-    {"highlight-background-color", &SchemeRoles::selectionBackground},
-    {"highlight-foreground-color", &SchemeRoles::selectionForeground},
+    {"background-color", SchemeRole::kBackground},
+    {"foreground-color", SchemeRole::kForeground},
+    {"cursor-background-color", SchemeRole::kCursor},
+    {"cursor-foreground-color", SchemeRole::kCursorText},
+    {"highlight-background-color", SchemeRole::kSelectionBackground},
+    {"highlight-foreground-color", SchemeRole::kSelectionForeground},
 };
 
 // A GVariant text being read: strings in single or double quotes with backslash escapes,
@@ -165,13 +166,8 @@ Result<const Profile *> ChooseProfile(const std::vector<Profile> &profiles,
         (profile->name == request.schemeName || profile->section == request.schemeName))
       return profile;
   }
-  if (!request.schemeName.empty())
-    return Error{request.source, 0,
-                 "no profile named \"" + request.schemeName + "\"; the file holds " + names};
-  if (withPalette.size() > 1)
-    return Error{request.source, 0,
-                 "the file holds " + std::to_string(withPalette.size()) + " profiles (" + names +
-                     "); pick one with --name"};
+  if (!request.schemeName.empty() || withPalette.size() > 1)
+    return ProfileNotChosen(request, withPalette.size(), names);
   return withPalette.front();
 }
 
@@ -182,13 +178,11 @@ Result<Scheme> ReadGnomeTerminal(std::string_view bytes, const ReadRequest &requ
   const Result<const Profile *> chosen = ChooseProfile(profiles, request);
   if (!chosen) return chosen.error();
 
-  // A second, different value is refused with both lines (the rule these readers were
-  // written with; see docs/formats.md for what the program itself does).
-  SchemeGatherer colours(request, RepeatRule::kRefuseDifferent, [](int ansi) {
+  // dconf load reads the dump as a GLib key file, which takes the later of a key given twice.
+  SchemeGatherer colours(request, RepeatRule::kLastWins, [](int ansi) {
     return "palette[" + std::to_string(ansi) + "] (" + std::string(AnsiColourName(ansi)) + ")";
   });
-  Scheme scheme;
-  scheme.name = (*chosen)->name;
+  colours.Name((*chosen)->name);
   for (const IniEntry *entry : (*chosen)->entries) {
     for (const RoleKey &role : kRoleKeys) {
       if (entry->key != role.key) continue;
@@ -196,7 +190,7 @@ Result<Scheme> ReadGnomeTerminal(std::string_view bytes, const ReadRequest &requ
       const std::optional<Rgb> colour = text ? ParseGtkColour(*text) : std::nullopt;
       if (!colour)
         return NotAGtkColour(request.source, entry->line, entry->key, text ? *text : entry->value);
-      scheme.roles.*role.role = colour;
+      if (Status added = colours.Role(role.role, colour, entry->line); !added) return added.error();
     }
     if (entry->key != "palette") continue;
     const std::optional<std::vector<std::string>> palette = WholeStrings(entry->value);
@@ -214,10 +208,7 @@ Result<Scheme> ReadGnomeTerminal(std::string_view bytes, const ReadRequest &requ
       if (Status added = colours.Colour(index, *colour, entry->line); !added) return added.error();
     }
   }
-  Result<Scheme> gathered = colours.Finish();
-  if (!gathered) return gathered.error();
-  scheme.set = gathered->set;
-  return scheme;
+  return colours.Finish();
 }
 
 std::string Quoted(std::string_view text) {

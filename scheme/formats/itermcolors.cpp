@@ -12,6 +12,7 @@
 
 #include "scheme/colour_space.h"
 #include "scheme/formats/format_list.h"
+#include "scheme/formats/property_list.h"
 #include "scheme/formats/scheme_gatherer.h"
 
 namespace zoreva {
@@ -243,16 +244,7 @@ void AddColour(pugi::xml_node dict, const std::string &key, Rgb colour) {
 std::string Write(const Scheme &scheme) {
   const std::array<Rgb, kColourCount> ansi = ToAnsiOrder(scheme.set);
   pugi::xml_document document;
-  pugi::xml_node declaration = document.append_child(pugi::node_declaration);
-  declaration.append_attribute("version") = "1.0";
-  declaration.append_attribute("encoding") = "UTF-8";
-  document.append_child(pugi::node_doctype)
-      .set_value(
-          "plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-          "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\"");
-  pugi::xml_node plist = document.append_child("plist");
-  plist.append_attribute("version") = "1.0";
-  pugi::xml_node dict = plist.append_child("dict");
+  pugi::xml_node dict = AppendXmlPropertyList(document);
   std::vector<std::string> keys;
   for (int index = 0; index < kColourCount; ++index) keys.push_back(ColourKey(index));
   std::sort(keys.begin(), keys.end());

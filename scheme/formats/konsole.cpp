@@ -36,22 +36,22 @@ bool LooksLikeKonsole(std::string_view bytes) {
 Result<Scheme> ReadKonsole(std::string_view bytes, const ReadRequest &request) {
   const Result<std::vector<IniEntry>> entries = ReadIniEntries(bytes, request.source);
   if (!entries) return entries.error();
-  // A second, different value is refused with both lines (the rule these readers were
-  // written with; see docs/formats.md for what the program itself does).
-  SchemeGatherer colours(request, RepeatRule::kRefuseDifferent, [](int ansi) {
+  // KDE's configuration reader takes the later of a key given twice, also across a section
+  // given twice.
+  SchemeGatherer scheme(request, RepeatRule::kLastWins, [](int ansi) {
     return "[" + SectionOfAnsi(ansi) + "] (" + std::string(AnsiColourName(ansi)) + ")";
   });
-  Scheme scheme;
   for (const IniEntry &entry : *entries) {
     if (entry.section == "General" && entry.key == "Description") {
-      scheme.name = CleanSchemeName(entry.value);
+      scheme.Name(entry.value);
       continue;
     }
     if (entry.key != "Color") continue;
     const int ansi = AnsiOfSection(entry.section);
-    std::optional<Rgb> *role = entry.section == "Background"   ? &scheme.roles.background
-                               : entry.section == "Foreground" ? &scheme.roles.foreground
-                                                               : nullptr;
+    const std::optional<SchemeRole> role =
+        entry.section == "Background"   ? std::optional(SchemeRole::kBackground)
+        : entry.section == "Foreground" ? std::optional(SchemeRole::kForeground)
+                                        : std::nullopt;
     if (ansi < 0 && !role) continue;
     std::optional<Rgb> colour = ParseDecimalTriple(entry.value);
     if (!colour && entry.value.starts_with('#')) colour = ParseHex(entry.value);
@@ -59,16 +59,12 @@ Result<Scheme> ReadKonsole(std::string_view bytes, const ReadRequest &request) {
       return Error{request.source, entry.line,
                    "[" + std::string(entry.section) + "] Color: \"" + std::string(entry.value) +
                        "\" is not a colour \"r,g,b\" (each 0 to 255) or \"#rrggbb\""};
-    if (role) {
-      *role = colour;
-    } else if (Status added = colours.Colour(ansi, *colour, entry.line); !added) {
+    if (Status added = role ? scheme.Role(*role, colour, entry.line)
+                            : scheme.Colour(ansi, *colour, entry.line);
+        !added)
       return added.error();
-    }
   }
-  Result<Scheme> gathered = colours.Finish();
-  if (!gathered) return gathered.error();
-  scheme.set = gathered->set;
-  return scheme;
+  return scheme.Finish();
 }
 
 // A faint colour a third of the way towards the background, as KDE's own schemes have them.

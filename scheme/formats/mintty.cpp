@@ -22,14 +22,14 @@ constexpr std::string_view kColourNames[8] = {"Black", "Red",     "Green", "Yell
 
 struct RoleKey {
   std::string_view key;
-  std::optional<Rgb> SchemeRoles::*role;
+  SchemeRole role;
 };
 constexpr RoleKey kRoleKeys[] = {
-    {"ForegroundColour", &SchemeRoles::foreground},
-    {"BackgroundColour", &SchemeRoles::background},
-    {"CursorColour", &SchemeRoles::cursor},
-    {"HighlightBackgroundColour", &SchemeRoles::selectionBackground},
-    {"HighlightForegroundColour", &SchemeRoles::selectionForeground},
+    {"ForegroundColour", SchemeRole::kForeground},
+    {"BackgroundColour", SchemeRole::kBackground},
+    {"CursorColour", SchemeRole::kCursor},
+    {"HighlightBackgroundColour", SchemeRole::kSelectionBackground},
+    {"HighlightForegroundColour", SchemeRole::kSelectionForeground},
 };
 
 std::string KeyOfAnsi(int ansi) {
@@ -59,12 +59,10 @@ bool LooksLikeMintty(std::string_view bytes) {
 Result<Scheme> ReadMintty(std::string_view bytes, const ReadRequest &request) {
   const Result<std::vector<IniEntry>> entries = ReadIniEntries(bytes, request.source, kSyntax);
   if (!entries) return entries.error();
-  // A second, different value is refused with both lines (the rule these readers were
-  // written with; see docs/formats.md for what the program itself does).
-  SchemeGatherer colours(request, RepeatRule::kRefuseDifferent, [](int ansi) {
+  // mintty reads its settings line by line, a later setting replacing the earlier.
+  SchemeGatherer colours(request, RepeatRule::kLastWins, [](int ansi) {
     return KeyOfAnsi(ansi) + " (" + std::string(AnsiColourName(ansi)) + ")";
   });
-  Scheme scheme;
   for (const IniEntry &entry : *entries) {
     const RoleKey *role = nullptr;
     for (const RoleKey &candidate : kRoleKeys)
@@ -76,23 +74,19 @@ Result<Scheme> ReadMintty(std::string_view bytes, const ReadRequest &request) {
       return Error{request.source, entry.line,
                    std::string(entry.key) + ": \"" + std::string(entry.value) +
                        "\" is not a colour \"r,g,b\" (each 0 to 255) or \"#rrggbb\""};
-    if (role) {
-      scheme.roles.*role->role = colour;
-    } else if (Status added = colours.Colour(ansi, *colour, entry.line); !added) {
+    if (Status added = role ? colours.Role(role->role, colour, entry.line)
+                            : colours.Colour(ansi, *colour, entry.line);
+        !added)
       return added.error();
-    }
   }
-  Result<Scheme> gathered = colours.Finish();
-  if (!gathered) return gathered.error();
-  scheme.set = gathered->set;
-  return scheme;
+  return colours.Finish();
 }
 
 std::string WriteMintty(const Scheme &scheme) {
   const std::array<Rgb, kColourCount> ansi = ToAnsiOrder(scheme.set);
   std::string text;  // the format has no place for the scheme's name
   for (const RoleKey &role : kRoleKeys)
-    if (const std::optional<Rgb> colour = scheme.roles.*role.role)
+    if (const std::optional<Rgb> colour = RoleColour(scheme.roles, role.role))
       text += std::string(role.key) + "=" + ToDecimalTriple(*colour) + "\n";
   for (int i = 0; i < kColourCount; ++i)
     text += KeyOfAnsi(i) + "=" + ToDecimalTriple(ansi[i]) + "\n";

@@ -553,4 +553,17 @@ Result<PlistValue> ReadBinaryPlist(std::string_view bytes, const std::string &so
 
 std::string WriteBinaryPlist(const PlistValue &value) { return BinaryWriter().Write(value); }
 
+pugi::xml_node AppendXmlPropertyList(pugi::xml_document &document) {
+  pugi::xml_node declaration = document.append_child(pugi::node_declaration);
+  declaration.append_attribute("version") = "1.0";
+  declaration.append_attribute("encoding") = "UTF-8";
+  document.append_child(pugi::node_doctype)
+      .set_value(
+          "plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+          "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\"");
+  pugi::xml_node plist = document.append_child("plist");
+  plist.append_attribute("version") = "1.0";
+  return plist.append_child("dict");
+}
+
 }  // namespace zoreva

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <pugixml.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,5 +50,9 @@ std::string WriteBinaryPlist(const PlistValue &value);
 
 std::string DecodeBase64(std::string_view text, bool &valid);  // blanks and line ends skipped
 std::string EncodeBase64(std::string_view bytes);
+
+// The XML frame every property list file opens with (declaration, document type, <plist>),
+// added to an empty document; answers the top <dict> to fill.
+pugi::xml_node AppendXmlPropertyList(pugi::xml_document &document);
 
 }  // namespace zoreva

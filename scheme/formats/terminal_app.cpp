@@ -39,13 +39,13 @@ int AnsiOfKey(std::string_view key) {
 
 struct RoleKey {
   std::string_view key;
-  std::optional<Rgb> SchemeRoles::*role;
+  SchemeRole role;
 };
 constexpr RoleKey kRoleKeys[] = {
-    {"BackgroundColor", &SchemeRoles::background},
-    {"TextColor", &SchemeRoles::foreground},
-    {"CursorColor", &SchemeRoles::cursor},
-    {"SelectionColor", &SchemeRoles::selectionBackground},
+    {"BackgroundColor", SchemeRole::kBackground},
+    {"TextColor", SchemeRole::kForeground},
+    {"CursorColor", SchemeRole::kCursor},
+    {"SelectionColor", SchemeRole::kSelectionBackground},
 };
 
 // What one archived colour is, or why it cannot be read.
@@ -167,16 +167,13 @@ bool LooksLikeTerminalApp(std::string_view bytes) {
 Result<Scheme> ReadTerminalApp(std::string_view bytes, const ReadRequest &request) {
   const Result<PlistValue> profile = ReadProfile(bytes, request.source);
   if (!profile) return profile.error();
-  // A second, different value is refused with both lines (the rule these readers were
-  // written with; see docs/formats.md for what the program itself does).
-  SchemeGatherer colours(request, RepeatRule::kRefuseDifferent, [](int ansi) {
+  // A key given twice already took the later value in the property list's reading.
+  SchemeGatherer colours(request, RepeatRule::kLastWins, [](int ansi) {
     return KeyOfAnsi(ansi) + " (" + std::string(AnsiColourName(ansi)) + ")";
   });
-  Scheme scheme;
   std::string calibrated;
   for (const auto &[key, value] : profile->entries) {
-    if (key == "name" && value.kind == PlistValue::Kind::kString)
-      scheme.name = CleanSchemeName(value.bytes);
+    if (key == "name" && value.kind == PlistValue::Kind::kString) colours.Name(value.bytes);
     const int ansi = AnsiOfKey(key);
     const RoleKey *role = nullptr;
     for (const RoleKey &candidate : kRoleKeys)
@@ -191,16 +188,13 @@ Result<Scheme> ReadTerminalApp(std::string_view bytes, const ReadRequest &reques
       return Error{request.source, value.line, key + ": " + *why};
     const ArchivedColour &colour = std::get<ArchivedColour>(archived);
     if (colour.calibrated) calibrated += (calibrated.empty() ? "" : ", ") + key;
-    if (role) {
-      scheme.roles.*role->role = colour.colour;
-    } else if (Status added = colours.Colour(ansi, colour.colour, value.line); !added) {
+    if (Status added = role ? colours.Role(role->role, colour.colour, value.line)
+                            : colours.Colour(ansi, colour.colour, value.line);
+        !added)
       return added.error();
-    }
   }
-  Result<Scheme> gathered = colours.Finish();
-  if (!gathered) return gathered.error();
-  scheme.set = gathered->set;
-  if (!calibrated.empty() && request.notes)
+  Result<Scheme> scheme = colours.Finish();
+  if (scheme && !calibrated.empty() && request.notes)
     request.notes->push_back(request.source + ": " + calibrated +
                              " given in the calibrated (generic RGB) colour space, read as sRGB");
   return scheme;
@@ -277,16 +271,7 @@ std::string WriteTerminalApp(const Scheme &scheme) {
   std::sort(colours.begin(), colours.end());
 
   pugi::xml_document document;
-  pugi::xml_node declaration = document.append_child(pugi::node_declaration);
-  declaration.append_attribute("version") = "1.0";
-  declaration.append_attribute("encoding") = "UTF-8";
-  document.append_child(pugi::node_doctype)
-      .set_value(
-          "plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-          "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\"");
-  pugi::xml_node plist = document.append_child("plist");
-  plist.append_attribute("version") = "1.0";
-  pugi::xml_node dict = plist.append_child("dict");
+  pugi::xml_node dict = AppendXmlPropertyList(document);
   for (const auto &[key, colour] : colours) {
     dict.append_child("key").text() = key.c_str();
     dict.append_child("data").text() = EncodeBase64(ArchivedSrgb(colour)).c_str();

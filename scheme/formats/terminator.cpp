@@ -10,6 +10,7 @@
 
 #include "scheme/formats/colour_texts.h"
 #include "scheme/formats/format_list.h"
+#include "scheme/formats/profile_choice.h"
 #include "scheme/formats/scheme_gatherer.h"
 #include "scheme/formats/text_lines.h"
 
@@ -19,12 +20,12 @@ namespace {
 
 struct RoleKey {
   std::string_view key;
-  std::optional<Rgb> SchemeRoles::*role;
+  SchemeRole role;
 };
 constexpr RoleKey kRoleKeys[] = {
-    {"background_color", &SchemeRoles::background}, {"foreground_color", &SchemeRoles::foreground},
-    {"cursor_color", &SchemeRoles::cursor},         {"cursor_bg_color", &SchemeRoles::cursor},
-    {"cursor_fg_color", &SchemeRoles::cursorText},
+    {"background_color", SchemeRole::kBackground}, {"foreground_color", SchemeRole::kForeground},
+    {"cursor_color", SchemeRole::kCursor},         {"cursor_bg_color", SchemeRole::kCursor},
+    {"cursor_fg_color", SchemeRole::kCursorText},
 };
 
 struct Setting {
@@ -151,13 +152,8 @@ Result<const Profile *> ChooseProfile(const std::vector<Profile> &profiles,
     names += (names.empty() ? "[[" : ", [[") + profile.name + "]]";
   }
   if (withPalette.empty()) return Error{request.source, 0, "no profile with a palette"};
-  if (!request.schemeName.empty())
-    return Error{request.source, 0,
-                 "no profile named \"" + request.schemeName + "\"; the file holds " + names};
-  if (withPalette.size() > 1)
-    return Error{request.source, 0,
-                 "the file holds " + std::to_string(withPalette.size()) + " profiles (" + names +
-                     "); pick one with --name"};
+  if (!request.schemeName.empty() || withPalette.size() > 1)
+    return ProfileNotChosen(request, withPalette.size(), names);
   return withPalette.front();
 }
 
@@ -167,18 +163,22 @@ Result<Scheme> ReadTerminator(std::string_view bytes, const ReadRequest &request
   const Result<const Profile *> chosen = ChooseProfile(*profiles, request);
   if (!chosen) return chosen.error();
   const Profile &profile = **chosen;
-  Scheme scheme;
-  scheme.name = ProfileName(profile);
-  // kRoleKeys has the older cursor key before the newer one: the newer one is taken last.
+  // Each key is there once (a repeat was refused above); the two cursor keys are one colour,
+  // the newer key taken last: kRoleKeys has the older one first.
+  SchemeGatherer scheme(request, RepeatRule::kLastWins, [](int ansi) {
+    return "palette colour " + std::to_string(ansi + 1) + " (" + std::string(AnsiColourName(ansi)) +
+           ")";
+  });
+  scheme.Name(ProfileName(profile));
   for (const RoleKey &role : kRoleKeys)
     for (const Setting &setting : profile.settings)
       if (setting.key == role.key) {
         const std::optional<Rgb> colour = ParseGtkColour(setting.value);
         if (!colour) return NotAGtkColour(request.source, setting.line, setting.key, setting.value);
-        scheme.roles.*role.role = colour;
+        if (Status added = scheme.Role(role.role, colour, setting.line); !added)
+          return added.error();
       }
   const Setting &palette = *Palette(profile);
-  std::array<Rgb, kColourCount> ansi;
   std::string_view list = palette.value;
   int count = 0;
   while (true) {
@@ -189,7 +189,7 @@ Result<Scheme> ReadTerminator(std::string_view bytes, const ReadRequest &request
       if (!colour)
         return NotAGtkColour(request.source, palette.line,
                              "palette colour " + std::to_string(count + 1), text);
-      ansi[count] = *colour;
+      if (Status added = scheme.Colour(count, *colour, palette.line); !added) return added.error();
     }
     ++count;
     if (end == std::string_view::npos) break;
@@ -199,8 +199,7 @@ Result<Scheme> ReadTerminator(std::string_view bytes, const ReadRequest &request
     return Error{
         request.source, palette.line,
         "palette holds " + std::to_string(count) + " colours separated by \":\"; 16 expected"};
-  scheme.set = FromAnsiOrder(ansi);
-  return scheme;
+  return scheme.Finish(palette.line);
 }
 
 // One profile in a configuration of its own, named after the scheme ("default" without a

@@ -19,15 +19,15 @@ constexpr std::string_view kGroup = "Scheme";
 
 struct RoleKey {
   std::string_view key;
-  std::optional<Rgb> SchemeRoles::*role;
+  SchemeRole role;
 };
 constexpr RoleKey kRoleKeys[] = {
-    {"ColorBackground", &SchemeRoles::background},
-    {"ColorForeground", &SchemeRoles::foreground},
-    {"ColorCursor", &SchemeRoles::cursor},
-    {"ColorCursorForeground", &SchemeRoles::cursorText},
-    {"ColorSelectionBackground", &SchemeRoles::selectionBackground},
-    {"ColorSelection", &SchemeRoles::selectionForeground},
+    {"ColorBackground", SchemeRole::kBackground},
+    {"ColorForeground", SchemeRole::kForeground},
+    {"ColorCursor", SchemeRole::kCursor},
+    {"ColorCursorForeground", SchemeRole::kCursorText},
+    {"ColorSelectionBackground", SchemeRole::kSelectionBackground},
+    {"ColorSelection", SchemeRole::kSelectionForeground},
 };
 
 bool LooksLikeXfce4Terminal(std::string_view bytes) {
@@ -42,22 +42,21 @@ bool LooksLikeXfce4Terminal(std::string_view bytes) {
 Result<Scheme> ReadXfce4Terminal(std::string_view bytes, const ReadRequest &request) {
   const Result<std::vector<IniEntry>> entries = ReadIniEntries(bytes, request.source);
   if (!entries) return entries.error();
-  // A second, different value is refused with both lines (the rule these readers were
-  // written with; see docs/formats.md for what the program itself does).
-  SchemeGatherer colours(request, RepeatRule::kRefuseDifferent, [](int ansi) {
+  // GLib's key files take the later of a key given twice.
+  SchemeGatherer colours(request, RepeatRule::kLastWins, [](int ansi) {
     return "ColorPalette entry " + std::to_string(ansi + 1) + " (" +
            std::string(AnsiColourName(ansi)) + ")";
   });
-  Scheme scheme;
   bool palette = false;
   for (const IniEntry &entry : *entries) {
     if (entry.section != kGroup) continue;
-    if (entry.key == "Name") scheme.name = CleanSchemeName(entry.value);
+    if (entry.key == "Name") colours.Name(entry.value);
     for (const RoleKey &role : kRoleKeys)
       if (entry.key == role.key) {
         const std::optional<Rgb> colour = ParseGtkColour(entry.value);
         if (!colour) return NotAGtkColour(request.source, entry.line, entry.key, entry.value);
-        scheme.roles.*role.role = colour;
+        if (Status added = colours.Role(role.role, colour, entry.line); !added)
+          return added.error();
       }
     if (entry.key != "ColorPalette") continue;
     palette = true;
@@ -83,10 +82,7 @@ Result<Scheme> ReadXfce4Terminal(std::string_view bytes, const ReadRequest &requ
                    "ColorPalette holds " + std::to_string(index) + " colours; 16 expected"};
   }
   if (!palette) return Error{request.source, 0, "no ColorPalette= in a [Scheme] group"};
-  Result<Scheme> gathered = colours.Finish();
-  if (!gathered) return gathered.error();
-  scheme.set = gathered->set;
-  return scheme;
+  return colours.Finish();
 }
 
 std::string WriteXfce4Terminal(const Scheme &scheme) {
@@ -97,8 +93,8 @@ std::string WriteXfce4Terminal(const Scheme &scheme) {
   text += "ColorForeground=" + ToHex(roles.foreground.value_or(ansi[7])) + "\n";
   text += "ColorBackground=" + ToHex(roles.background.value_or(ansi[0])) + "\n";
   for (const RoleKey &role : kRoleKeys) {
-    if (role.role == &SchemeRoles::background || role.role == &SchemeRoles::foreground) continue;
-    if (const std::optional<Rgb> colour = roles.*role.role)
+    if (role.role == SchemeRole::kBackground || role.role == SchemeRole::kForeground) continue;
+    if (const std::optional<Rgb> colour = RoleColour(roles, role.role))
       text += std::string(role.key) + "=" + ToHex(*colour) + "\n";
   }
   if (roles.cursor || roles.cursorText) text += "ColorCursorUseDefault=FALSE\n";

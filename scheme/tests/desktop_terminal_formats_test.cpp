@@ -140,6 +140,41 @@ TEST(DesktopTerminalFormatsTest, FilesWithSeveralProfilesNameThemAndArePickedFro
   }
 }
 
+// A colour given twice takes the later value, as each program reads its file: KDE's and
+// GLib's key-file readers (also for a section or group given again), foot's and mintty's
+// line-by-line reading; the role colours alike.
+TEST(DesktopTerminalFormatsTest, AColourGivenTwiceTakesTheLaterValue) {
+  const struct {
+    const char *format, *again;
+    std::optional<Rgb> SchemeRoles::*role;  // or null: ANSI red
+  } cases[] = {
+      {"konsole", "[Color1]\nColor=1,2,3\n", nullptr},
+      {"konsole", "[Background]\nColor=1,2,3\n", &SchemeRoles::background},
+      {"xfce4-terminal",
+       "[Scheme]\nColorPalette=#000000;#010203;#000000;#000000;#000000;#000000;#000000;#000000;"
+       "#000000;#000000;#000000;#000000;#000000;#000000;#000000;#000000\n",
+       nullptr},
+      {"xfce4-terminal", "[Scheme]\nColorCursor=#010203\n", &SchemeRoles::cursor},
+      {"foot", "[colors]\nregular1=010203\n", nullptr},
+      {"foot", "[cursor]\ncolor=000000 010203\n", &SchemeRoles::cursor},
+      {"mintty", "red=1,2,3\n", nullptr},
+      {"mintty", "CursorColour=1,2,3\n", &SchemeRoles::cursor},
+      {"gnome-terminal", "cursor-background-color='rgb(1,2,3)'\n", &SchemeRoles::cursor},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.format) + ": " + c.again);
+    Scheme scheme;
+    scheme.set = ReferenceScheme();
+    scheme.roles.background = scheme.roles.cursor = Hex("#101112");
+    const Result<Scheme> read = Read(c.format, FindSchemeFormat(c.format)->write(scheme) + c.again);
+    ASSERT_TRUE(read.ok()) << read.error().Text();
+    if (c.role)
+      EXPECT_EQ((*read).roles.*c.role, Hex("#010203"));
+    else
+      EXPECT_EQ(ToAnsiOrder(read->set)[1], Hex("#010203"));
+  }
+}
+
 // Terminator reads its cursor from cursor_bg_color since 2.0 and from cursor_color before:
 // where a profile has both, the newer key is the one that counts, wherever it stands.
 TEST(DesktopTerminalFormatsTest, TerminatorTakesTheNewerCursorKeyWhereBothAreGiven) {
@@ -213,8 +248,6 @@ TEST(DesktopTerminalFormatsTest, MalformedFilesAreRefusedWithTheirLineAndWhatIsW
       {"konsole", "[Color3Intense]\nColor=red\n", 2, "[Color3Intense] Color: \"red\""},
       {"konsole", "[Color0\nColor=1,2,3\n", 1, "a section header without its closing \"]\""},
       {"konsole", "[Color0]\nColor 1,2,3\n", 2, "expected \"key=value\" or a [section]"},
-      {"konsole", "[Color0]\nColor=1,2,3\n[Color0]\nColor=1,2,4\n", 4,
-       "[Color0] (black) is given twice with different values"},
       {"konsole", "[Color0]\nColor=1,2,3\n[Background]\nColor=1,2,3\n", 0,
        "15 of the 16 colours are missing: [Color1] (red), [Color2] (green)"},
       // Xfce
@@ -264,8 +297,6 @@ TEST(DesktopTerminalFormatsTest, MalformedFilesAreRefusedWithTheirLineAndWhatIsW
       {"foot", "[cursor]\ncolor=101112\n", 2,
        "[cursor] color: \"101112\" is not two colours \"rrggbb rrggbb\""},
       {"foot", "[colors]\nregular0\n", 2, "expected \"key=value\""},
-      {"foot", Palette("foot") + "regular5=000006\n", 18,
-       "regular5 (magenta) is given twice with different values"},
       {"foot", Palette("foot", 11), 0, "1 of the 16 colours is missing: bright3 (bright yellow)"},
       // mintty
       {"mintty", "Black=1,2\n", 1, "Black: \"1,2\" is not a colour \"r,g,b\""},

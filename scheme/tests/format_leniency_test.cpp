@@ -23,6 +23,15 @@ std::string Replaced(std::string text, std::string_view from, std::string_view t
   return text;
 }
 
+// The text with a copy of its line that starts with `prefix` after it, `from` replaced by `to`.
+std::string LineRepeated(const std::string &text, std::string_view prefix, std::string_view from,
+                         std::string_view to) {
+  const std::size_t start = text.find("\n" + std::string(prefix)) + 1;
+  const std::size_t end = text.find('\n', start) + 1;
+  return text.substr(0, end) + Replaced(text.substr(start, end - start), from, to) +
+         text.substr(end);
+}
+
 std::string RegistryExport(std::string_view key, const std::string &values) {
   return "Windows Registry Editor Version 5.00\r\n\r\n[" + std::string(key) + "]\r\n" + values;
 }
@@ -83,6 +92,14 @@ TEST(FormatLeniencyTest, AColourGivenTwiceIsTakenAsTheFormatsProgramTakesIt) {
        Replaced(Written("itermcolors"), "\t<key>Background Color</key>",
                 itermRed + "\n\t<key>Background Color</key>"),
        kOtherRed},
+      {"konsole", "the later group of one name wins",
+       Written("konsole") + "[Color1]\nColor=255,0,0\n", kOtherRed},
+      {"xfce4-terminal", "the later key wins",
+       LineRepeated(Written("xfce4-terminal"), "ColorPalette=", "#c0392b", "#ff0000"), kOtherRed},
+      {"gnome-terminal", "the later key wins",
+       LineRepeated(Written("gnome-terminal"), "palette=", "'#c0392b'", "'#ff0000'"), kOtherRed},
+      {"foot", "the later line wins", Written("foot") + "regular1=ff0000\n", kOtherRed},
+      {"mintty", "the later line wins", Written("mintty") + "Red=255,0,0\n", kOtherRed},
       {"console-reg", "the later value wins",
        RegistryExport("HKEY_CURRENT_USER\\Console",
                       ConsoleValues() + "\"ColorTable04\"=dword:000000ff\r\n"),
