@@ -10,6 +10,7 @@
 #include <cstring>
 #include <pugixml.hpp>
 #include <string>
+#include <vector>
 
 #include "scheme/formats/format_list.h"
 #include "scheme/formats/scheme_gatherer.h"

@@ -3,7 +3,9 @@
 // and a [Names] section listing the schemes as count and name0, name1, ...; a file of several
 // schemes is picked from by name. The bold text colour has no place among the 16 and is
 // passed over.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "common/text.h"
 #include "scheme/formats/format_list.h"
