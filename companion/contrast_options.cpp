@@ -67,7 +67,9 @@ Result<JudgedColours> ReadJudgedColours(const ContrastOptions &options, const ch
     return Error{program, 0, "give either SCHEME or --settings FILE"};
   Result<ContrastRule> rule = ContrastRuleOf(options, command);
   if (!rule) return rule.error();
-  JudgedColours judged{{}, JudgedPairs(options.allPairs), *rule};
+  JudgedColours judged;
+  judged.pairs = JudgedPairs(options.allPairs);
+  judged.rule = *rule;
   if (options.settings.empty()) {
     Result<Scheme> scheme = ReadScheme(options.scheme, console);
     if (!scheme) return scheme.error();
