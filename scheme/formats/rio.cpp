@@ -40,14 +40,7 @@ const toml::table *SchemeColours(const toml::table &document) {
   return nullptr;
 }
 
-bool LooksLikeRio(std::string_view bytes) {
-  try {
-    const Result<toml::table> document = ParseToml(bytes, "");
-    return document.ok() && SchemeColours(*document);
-  } catch (const std::exception &) {
-    return false;
-  }
-}
+bool LooksLikeRio(std::string_view bytes) { return TomlDocumentHolds(bytes, SchemeColours); }
 
 Result<Scheme> ReadColours(std::string_view bytes, const ReadRequest &request) {
   const std::string &source = request.source;

@@ -45,6 +45,15 @@ Result<toml::table> ParseToml(std::string_view bytes, const std::string &source)
   }
 }
 
+bool TomlDocumentHolds(std::string_view bytes, const toml::table *(*find)(const toml::table &)) {
+  try {
+    const Result<toml::table> document = ParseToml(bytes, "");
+    return document.ok() && find(*document);
+  } catch (const std::exception &) {
+    return false;
+  }
+}
+
 Result<YAML::Node> ParseYaml(std::string_view bytes, const std::string &source) {
   if (Status text = RefuseWideText(bytes, source); !text) return text.error();
   if (Status bounded = CheckYamlNesting(bytes, source); !bounded) return bounded.error();

@@ -18,6 +18,9 @@ namespace zoreva {
 
 Result<toml::table> ParseToml(std::string_view bytes, const std::string &source);
 Result<YAML::Node> ParseYaml(std::string_view bytes, const std::string &source);
+// For a format's content test: the bytes are TOML and `find` finds the format's colours in
+// the document. Nothing the library throws escapes.
+bool TomlDocumentHolds(std::string_view bytes, const toml::table *(*find)(const toml::table &));
 
 int LineOf(const toml::node &node);
 int LineOf(const YAML::Node &node);
