@@ -458,8 +458,6 @@ std::string Installed(const std::string &program, const std::filesystem::path &f
   return copy.string();
 }
 
-// companion_bench [PROGRAM...]: the start figures of other builds of zoreva-scheme too, in
-// the same rounds, to compare.
 // The lines of a JSON document's values are kept in proportion to the document: a terminal's
 // settings of nearly 4 MiB whose members sit under a 100 KiB name (where a path kept per
 // value would grow with the name times the members) read in about the time per MiB of a
@@ -488,22 +486,26 @@ static void JsonPlacesFigures() {
   std::printf("companion_json_wide_to_small_per_mib_ratio: %.2f\n", wideRate / smallRate);
 }
 
-int main(int argc, char **argv) {
+// The start figures of zoreva-scheme and of each other build named, in the same rounds.
+int StartSection(const std::vector<std::string> &programs) {
   const std::filesystem::path fixtures = ZOREVA_SCHEME_FIXTURES;
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("zoreva-bench-" + std::to_string(getpid()));
   std::filesystem::create_directories(folder / "installed");
   std::vector<Build> builds = {{"", Installed(ZOREVA_SCHEME_PROGRAM, folder / "installed")},
                                {"as_linked_", ZOREVA_SCHEME_PROGRAM}};
-  for (int i = 1; i < argc; ++i)
-    builds.push_back({std::filesystem::path(argv[i]).filename().string() + "_", argv[i]});
+  for (const std::string &program : programs)
+    builds.push_back({std::filesystem::path(program).filename().string() + "_", program});
   const int started = StartFigures(
       builds, Installed(ZOREVA_READ_FLOOR_PROGRAM, folder / "installed"), fixtures, folder);
   std::filesystem::remove_all(folder);
-  if (started != 0) return started;
+  return started;
+}
 
-  // In-process reads: each format's reference fixture (or its first fixture), read again
-  // and again for a fifth of a second; every reader's floor is 5000 files a second.
+// In-process reads: each format's reference fixture (or its first fixture), read again and
+// again for a fifth of a second; every reader's floor is 5000 files a second.
+int ReadSection() {
+  const std::filesystem::path fixtures = ZOREVA_SCHEME_FIXTURES;
   constexpr double kReadFloor = 5000;
   double slowest = 0;
   std::string slowestName;
@@ -547,11 +549,51 @@ int main(int argc, char **argv) {
   }
   std::printf("companion_read_slowest_files_per_s: %.0f, %s (floor %.0f)\n", slowest,
               slowestName.c_str(), kReadFloor);
-  JsonPlacesFigures();
-  PreviewFigures(fixtures / "kitty" / "reference.conf");
-  GalleryFigures();
-  GalleryOfOneFileFigure();
-  FixFigures(ZOREVA_CONTRAST_FIXTURES);
-  TwinFigures(std::filesystem::path(ZOREVA_CONTRAST_FIXTURES).parent_path());
+  return 0;
+}
+
+struct Section {
+  std::string_view name;
+  int (*run)(const std::vector<std::string> &programs);
+};
+
+const Section kSections[] = {
+    {"start", StartSection},
+    {"reads", [](const std::vector<std::string> &) { return ReadSection(); }},
+    {"json", [](const std::vector<std::string> &) { return JsonPlacesFigures(), 0; }},
+    {"preview",
+     [](const std::vector<std::string> &) {
+       return PreviewFigures(std::filesystem::path(ZOREVA_SCHEME_FIXTURES) / "kitty" /
+                             "reference.conf"),
+              0;
+     }},
+    {"gallery", [](const std::vector<std::string> &) { return GalleryFigures(), 0; }},
+    {"gallery-one-file",
+     [](const std::vector<std::string> &) { return GalleryOfOneFileFigure(), 0; }},
+    {"fix",
+     [](const std::vector<std::string> &) { return FixFigures(ZOREVA_CONTRAST_FIXTURES), 0; }},
+    {"twin",
+     [](const std::vector<std::string> &) {
+       return TwinFigures(std::filesystem::path(ZOREVA_CONTRAST_FIXTURES).parent_path()), 0;
+     }},
+};
+
+// companion_bench [PROGRAM...]: every section, with the start figures of other builds of
+// zoreva-scheme too, in the same rounds, to compare. companion_bench --only SECTION...: only
+// the sections named (start, reads, json, preview, gallery, gallery-one-file, fix, twin).
+int main(int argc, char **argv) {
+  std::vector<std::string> programs, only;
+  const bool choosing = argc > 1 && std::string_view(argv[1]) == "--only";
+  for (int i = choosing ? 2 : 1; i < argc; ++i) (choosing ? only : programs).push_back(argv[i]);
+  for (const std::string &name : only)
+    if (std::none_of(std::begin(kSections), std::end(kSections),
+                     [&](const Section &section) { return section.name == name; })) {
+      std::fprintf(stderr, "companion_bench: no section \"%s\"\n", name.c_str());
+      return 2;
+    }
+  for (const Section &section : kSections) {
+    if (choosing && std::find(only.begin(), only.end(), section.name) == only.end()) continue;
+    if (const int status = section.run(programs); status != 0) return status;
+  }
   return 0;
 }
