@@ -367,6 +367,21 @@ std::vector<int> ContrastSearch::ValueOrder(const Level &level, int colour) cons
   return order;
 }
 
+// The next level starts as this one for the open colours; what an assigned colour had left is
+// never read again, and copying it would cost more than anything else a level does.
+void ContrastSearch::CopyOpen(const Level &level, Level &next) const {
+  for (int colour = 0; colour < kColourCount; ++colour) {
+    if (!Open(colour)) continue;
+    next.alive[colour] = level.alive[colour];
+    next.settled[colour] = level.settled[colour];
+  }
+  next.lowest = level.lowest;
+  next.highest = level.highest;
+  next.darkest = level.darkest;
+  next.lightest = level.lightest;
+  next.lighter = level.lighter;
+}
+
 // Whether a value of a colour keeps a pair's decided order with what is left to its partner,
 // and its threshold: the lighter colour needs the partner's darkest value, the darker its
 // lightest. In a given order a pair's contrast only grows as the two move apart, by either
@@ -418,7 +433,7 @@ bool ContrastSearch::DescendOrders(int depth) {
       return true;
     }
     Level &next = levels_[depth + 1];
-    next = level;
+    CopyOpen(level, next);
     next.lighter[index] = order;
     Score bound;
     if (Tighten(next, bound)) Descend(depth + 1);
@@ -437,7 +452,7 @@ void ContrastSearch::Descend(int depth) {
       return;
     }
     Level &next = levels_[depth + 1];
-    next = level;
+    CopyOpen(level, next);
     value_[colour] = number;
     assigned_[colour] = true;
     next.alive[colour] = {number};

@@ -97,6 +97,7 @@ class ContrastSearch {
   void RunPass(Pass pass, int stride, long budget);
   bool Start(int stride);
   void Descend(int depth);
+  void CopyOpen(const Level &level, Level &next) const;
   bool DescendOrders(int depth);
   int NextPair(const Level &level) const;
   bool KeepsOrder(const Constraint &pair, int order, int colour, const LuminanceTerms &luminance,
