@@ -398,7 +398,7 @@ void ContrastSearch::PlanForest(const Level &level) {
 // Adds a child's subtree to its parent's term: for each of the parent's values, the least the
 // child's values add with it, bucket by bucket of the child's luminance.
 void ContrastSearch::PassUp(const Level &level, int child) {
-  constexpr int kBuckets = 16;
+  constexpr int kBuckets = 32;
   const int parent = parent_[child];
   const Edge &edge = edges_[parentEdge_[child]];
   const std::vector<int> &alive = level.alive[child];
@@ -537,8 +537,10 @@ void ContrastSearch::Record(const Score &score) {
 std::vector<int> ContrastSearch::ValueOrder(const Level &level, int colour) const {
   std::vector<int> order = level.alive[colour];
   if (pass_ == Pass::kFullFix) return order;
+  const bool root = !forestOrder_.empty() && forestOrder_.front() == colour;
   std::vector<std::pair<double, int>> ranked;
-  for (int number : order) ranked.push_back({Adds(colour, number, level), number});
+  for (std::size_t i = 0; i < order.size(); ++i)
+    ranked.push_back({root ? term_[colour][i] : Adds(colour, order[i], level), order[i]});
   std::stable_sort(ranked.begin(), ranked.end(),
                    [](const auto &a, const auto &b) { return a.first < b.first - kShortfallTie; });
   for (std::size_t i = 0; i < ranked.size(); ++i) order[i] = ranked[i].second;
@@ -623,7 +625,10 @@ bool ContrastSearch::DescendOrders(int depth) {
 void ContrastSearch::Descend(int depth) {
   if (DescendOrders(depth)) return;
   const Level &level = levels_[depth];
-  const int colour = NextColour(level);
+  // While minimising the shortfall, the forest's first root: the colour in most soft pairs
+  // with open colours, whose values the forest's terms rank.
+  const int colour = pass_ == Pass::kLeastShortfall && !forestOrder_.empty() ? forestOrder_.front()
+                                                                             : NextColour(level);
   for (int number : ValueOrder(level, colour)) {
     if (work_ > budget_) {
       outOfBudget_ = true;
