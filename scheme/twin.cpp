@@ -185,7 +185,7 @@ TwinResult MakeTwin(const Scheme &scheme, std::span<const JudgedPair> judged,
     candidates[colour] = lines.Candidates(original);
     const Rgb mirrored = lines.Mirror(original);
     result.mirror.colours[colour] = mirrored;
-    const Oklab aim = OklabOf(mirrored);
+    const Oklab aim = OklabOf(rules.aim ? rules.aim->colours[colour] : mirrored);
     for (Rgb candidate : candidates[colour]) {
       const Oklab at = OklabOf(candidate);
       problem.values[colour].push_back(

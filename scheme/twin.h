@@ -14,6 +14,7 @@
 // (scheme/host_roles.h) or in the plain ANSI mapping.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -68,6 +69,10 @@ struct TwinRules {
   bool placeRoles = true;  // judge the colours with the scheme's roles placed on the host
   int lightnessSteps = kLightnessSteps;
   long searchBudget = 25'000'000;
+  // Colours to stay nearest instead of the plain mirror (host order, as the host shows them):
+  // to measure how far the host's pairs and the twin's rules alone take a twin from a given
+  // one, such as an author's own edition.
+  std::optional<ColourSet> aim;
 };
 
 struct TwinResult {

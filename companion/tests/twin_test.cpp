@@ -63,6 +63,29 @@ TEST(TwinTest, EveryOneOfOurSchemesHasATwinThatKeepsEveryRule) {
   }
 }
 
+// Aimed at the author's light edition, the twin of the dark one comes nearer it (in total
+// ΔE over the colours the host shows) than the twin aimed at the plain mirror, and still
+// meets every pair: what the bench uses to measure how far the host's pairs alone take a twin
+// from an author's edition.
+TEST(TwinTest, AimedAtAnAuthorsEditionTheTwinComesNearerIt) {
+  const std::vector<JudgedPair> judged = JudgedPairs(false);
+  const Scheme dark = ReadFixture(kFixtures / "../twin_fixtures/tidewater-dark.conf"),
+               light = ReadFixture(kFixtures / "../twin_fixtures/tidewater-light.conf");
+  const ColourSet author = PlaceSchemeRoles(light).set;
+  TwinRules rules;
+  rules.aim = author;
+  const TwinResult mirrored = MakeTwin(dark, judged, {}), aimed = MakeTwin(dark, judged, rules);
+  auto distance = [&](const ColourSet &set) {
+    double total = 0;
+    for (int i = 0; i < kColourCount; ++i)
+      total += OklabDistance(set.colours[i], author.colours[i]);
+    return total;
+  };
+  EXPECT_TRUE(aimed.rulesKept);
+  EXPECT_TRUE(aimed.remaining.empty());
+  EXPECT_LT(distance(aimed.colours), distance(mirrored.colours) - 0.5);
+}
+
 TEST(TwinTest, IsNamedForItsModeOnce) {
   const struct {
     const char *name;
