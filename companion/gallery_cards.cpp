@@ -1,15 +1,15 @@
 // The gallery's cards from the schemes read: one per name and 16 colours, each with its looks,
-// made on every processor at once (the host-ready look runs the fix for every scheme).
+// made on every processor at once (the host-ready and twin looks are exact searches).
 #include <algorithm>
-#include <atomic>
 #include <map>
-#include <thread>
+#include <optional>
 
 #include "common/text.h"
 #include "companion/copied_command.h"
 #include "companion/files.h"
 #include "companion/gallery_page.h"
 #include "companion/host_pictures.h"
+#include "companion/on_every_processor.h"
 #include "scheme/judged_pairs.h"
 
 namespace zoreva {
@@ -29,20 +29,6 @@ int RoleCount(const Scheme &scheme) {
   return count;
 }
 
-// Runs work(i) for every i below count, spread over the machine's processors.
-template <typename Work>
-void OnEveryProcessor(std::size_t count, Work work) {
-  const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1,
-                                                      std::max<std::size_t>(count, 1));
-  std::atomic<std::size_t> next{0};
-  auto worker = [&] {
-    for (std::size_t i; (i = next++) < count;) work(i);
-  };
-  std::vector<std::jthread> pool;
-  for (std::size_t i = 1; i < threads; ++i) pool.emplace_back(worker);
-  worker();
-}
-
 }  // namespace
 
 std::vector<GalleryScheme> GalleryCards(std::vector<GalleryEntry> entries,
@@ -57,9 +43,9 @@ std::vector<GalleryScheme> GalleryCards(std::vector<GalleryEntry> entries,
     if (added) members.emplace_back();
     members[at->second].push_back(i);
   }
-  const std::vector<JudgedPair> judged = JudgedPairs(false);
   std::vector<GalleryScheme> cards(members.size());
-  OnEveryProcessor(cards.size(), [&](std::size_t card) {
+  std::vector<const Scheme *> shown(cards.size());  // the scheme whose looks a card shows
+  for (std::size_t card = 0; card < cards.size(); ++card) {
     const std::vector<std::size_t> &from = members[card];
     // The looks, and the commands, come from the entry that gives the most role colours.
     std::vector<std::size_t> order = from;
@@ -79,8 +65,19 @@ std::vector<GalleryScheme> GalleryCards(std::vector<GalleryEntry> entries,
     }
     scheme.lightness = BackgroundLightness(richest.scheme.set, richest.scheme.roles.background);
     scheme.givesRoles = GivesRoleColours(richest.scheme);
-    scheme.looks = SchemeLooks({richest.scheme, judged, rule});
+    shown[card] = &richest.scheme;
+  }
+  // Every look of every card, a look at a time on each processor, so that no processor waits
+  // for another's card; schemes of the same colours under other names share their searches.
+  const std::vector<JudgedPair> judged = JudgedPairs(false);
+  const std::size_t kinds = kSchemeLooks.size();
+  std::vector<std::optional<SchemeLook>> looks(cards.size() * kinds);
+  LookSearches searches;
+  OnEveryProcessor(looks.size(), [&](std::size_t i) {
+    looks[i] = kSchemeLooks[i % kinds].make({*shown[i / kinds], judged, rule, &searches});
   });
+  for (std::size_t i = 0; i < looks.size(); ++i)
+    if (looks[i]) cards[i / kinds].looks.push_back(std::move(*looks[i]));
   std::stable_sort(cards.begin(), cards.end(), [](const GalleryScheme &a, const GalleryScheme &b) {
     return std::ranges::lexicographical_compare(a.name, b.name, {}, LowerAscii, LowerAscii);
   });

@@ -7,6 +7,7 @@
 #include "companion/contrast_text.h"
 #include "companion/gallery_assets.h"
 #include "companion/host_pictures.h"
+#include "companion/on_every_processor.h"
 #include "scheme/colour_vision.h"
 #include "scheme/formats/property_list.h"
 #include "scheme/judged_pairs.h"
@@ -109,8 +110,10 @@ Json ReadabilityData(const Readability &readability, std::span<const JudgedPair>
 // worst pair's contrast, printed so that it never reads as meeting its threshold); the colours
 // a fix moved ([index, colour, dE], "m"); the apply options ("a"); the characters its screens show
 // besides the page's ("x").
-Json LookData(const SchemeLook &look, const ColourSet *first, std::span<const JudgedPair> judged,
-              const ContrastRule &rule, const std::vector<HostScreenCells> &shared) {
+// `firstCells` is the first look's Differences, for the looks after it.
+Json LookData(const SchemeLook &look, const ColourSet *first, const Json &firstCells,
+              std::span<const JudgedPair> judged, const ContrastRule &rule,
+              const std::vector<HostScreenCells> &shared) {
   const Readability readability = ReadabilityOf(look.report);
   Json data = Json::object();
   // A fix's moves from the first look carry their colours: [index, colour, dE] each.
@@ -136,7 +139,7 @@ Json LookData(const SchemeLook &look, const ColourSet *first, std::span<const Ju
   // The editor's fields, where they differ from the page's and from the first look's.
   // (an empty list where they are the page's own but the first look's are not).
   Json cells = Differences(shared, look.set);
-  if (!first ? !cells.empty() : cells != Differences(shared, *first)) data["x"] = cells;
+  if (!first ? !cells.empty() : cells != firstCells) data["x"] = cells;
   return data;
 }
 
@@ -153,6 +156,7 @@ Json CardData(const GalleryScheme &scheme, std::span<const JudgedPair> judged,
   // The looks in the page's order, null where the scheme has not that look.
   Json looks = Json::array();
   const ColourSet *first = nullptr;
+  Json firstCells;
   std::size_t firstIndex = 0;
   for (const LookKind &kind : kSchemeLooks) {
     const auto look = std::find_if(scheme.looks.begin(), scheme.looks.end(),
@@ -170,9 +174,11 @@ Json CardData(const GalleryScheme &scheme, std::span<const JudgedPair> judged,
     }
     if (!first) {
       first = &look->set;
+      firstCells = Differences(shared, *first);
       firstIndex = looks.size();
     }
-    looks.push_back(LookData(*look, first == &look->set ? nullptr : first, judged, rule, shared));
+    looks.push_back(
+        LookData(*look, first == &look->set ? nullptr : first, firstCells, judged, rule, shared));
   }
   Json card = {{"n", scheme.name},
                {"s", sources},
@@ -241,9 +247,14 @@ std::string GalleryPage(const GalleryContent &content) {
   Json looks = Json::array();
   for (const LookKind &kind : kSchemeLooks) looks.push_back({kind.key, kind.title});
 
+  // Each card's data on its own, on every processor (it judges each look as each colour vision
+  // sees it and paints its screens), then in the cards' order.
+  std::vector<Json> each(content.schemes.size());
+  OnEveryProcessor(each.size(), [&](std::size_t i) {
+    each[i] = CardData(content.schemes[i], judged, content.rule, shared);
+  });
   Json cards = Json::array();
-  for (const GalleryScheme &scheme : content.schemes)
-    cards.push_back(CardData(scheme, judged, content.rule, shared));
+  for (Json &card : each) cards.push_back(std::move(card));
   // The host's classic colours, for every verdict to stand beside; the matrices the page sees
   // the colours through, the very ones the verdicts were judged through.
   Json classic = {{"r", ReadabilityData(ClassicColoursReadability(judged, content.rule), judged)}};

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "common/text.h"
+#include "companion/on_every_processor.h"
 #include "scheme/host_roles.h"
 #include "scheme/twin.h"
 
@@ -73,7 +74,9 @@ std::optional<SchemeLook> TwinLook(const LookInputs &inputs) {
   TwinRules rules;
   rules.contrast = inputs.rule;
   rules.placeRoles = GivesRoleColours(inputs.scheme);
-  const TwinResult twin = MakeTwin(inputs.scheme, inputs.judged, rules);
+  const TwinResult twin = inputs.searches
+                              ? inputs.searches->Twin(inputs.scheme, inputs.judged, rules)
+                              : MakeTwin(inputs.scheme, inputs.judged, rules);
   // Its moves are from the mirror, not from the scheme as the other looks show it: they are
   // in the notes.
   SchemeLook look = Judged(inputs, "twin", "twin", twin.colours);
@@ -92,7 +95,9 @@ std::optional<SchemeLook> TwinLook(const LookInputs &inputs) {
 
 std::optional<SchemeLook> HostReadyLook(const LookInputs &inputs) {
   const std::optional<SchemeLook> itself = AsItselfLook(inputs);
-  const FixResult fixed = FixContrast(itself->set, inputs.judged, FixRules{inputs.rule});
+  const FixRules rules{inputs.rule};
+  const FixResult fixed = inputs.searches ? inputs.searches->Fix(itself->set, inputs.judged, rules)
+                                          : FixContrast(itself->set, inputs.judged, rules);
   SchemeLook look = Judged(inputs, "host-ready", "host-ready", fixed.colours);
   look.moved = fixed.changes;
   for (const ColourChange &change : fixed.changes) look.notes.push_back(MoveNote(change));
@@ -129,12 +134,59 @@ Result<const LookKind *> FindLook(std::string_view key, std::string_view source)
 
 std::vector<SchemeLook> SchemeLooks(const LookInputs &inputs,
                                     std::span<const LookKind *const> wanted) {
+  std::vector<const LookKind *> kinds;
+  for (const LookKind &kind : kSchemeLooks)
+    if (wanted.empty() || std::find(wanted.begin(), wanted.end(), &kind) != wanted.end())
+      kinds.push_back(&kind);
+  std::vector<std::optional<SchemeLook>> made(kinds.size());
+  OnEveryProcessor(kinds.size(), [&](std::size_t i) { made[i] = kinds[i]->make(inputs); });
   std::vector<SchemeLook> looks;
-  for (const LookKind &kind : kSchemeLooks) {
-    if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), &kind) == wanted.end()) continue;
-    if (std::optional<SchemeLook> look = kind.make(inputs)) looks.push_back(std::move(*look));
-  }
+  for (std::optional<SchemeLook> &look : made)
+    if (look) looks.push_back(std::move(*look));
   return looks;
+}
+
+namespace {
+
+// Who asks first makes the answer; who asks while it is being made waits for it.
+template <typename Key, typename Answer, typename Make>
+Answer Once(std::mutex &mutex, std::map<Key, std::shared_future<Answer>> &made, Key key,
+            Make make) {
+  std::promise<Answer> promise;
+  std::shared_future<Answer> answer;
+  bool first = false;
+  {
+    const std::lock_guard lock(mutex);
+    const auto [at, added] = made.try_emplace(std::move(key));
+    if (added) at->second = promise.get_future().share();
+    answer = at->second;
+    first = added;
+  }
+  if (first) promise.set_value(make());
+  return answer.get();
+}
+
+}  // namespace
+
+FixResult LookSearches::Fix(const ColourSet &set, std::span<const JudgedPair> judged,
+                            const FixRules &rules) {
+  const RulesKey key{{judged.begin(), judged.end()}, rules.contrast.method, rules.contrast.text,
+                     rules.contrast.nonText,         rules.lightnessSteps,  rules.searchBudget};
+  return Once(mutex_, fixes_, std::tuple{set, key, rules.maxChange},
+              [&] { return FixContrast(set, judged, rules); });
+}
+
+TwinResult LookSearches::Twin(const Scheme &scheme, std::span<const JudgedPair> judged,
+                              const TwinRules &rules) {
+  const RulesKey key{{judged.begin(), judged.end()}, rules.contrast.method, rules.contrast.text,
+                     rules.contrast.nonText,         rules.lightnessSteps,  rules.searchBudget};
+  // The search does not read the name: the twin is searched for the scheme nameless, then named.
+  Scheme nameless = scheme;
+  nameless.name.clear();
+  TwinResult twin = Once(mutex_, twins_, std::tuple{nameless, key, rules.placeRoles},
+                         [&] { return MakeTwin(nameless, judged, rules); });
+  twin.twin.name = TwinName(scheme.name, twin.mode);
+  return twin;
 }
 
 void AddLooksRuleOptions(CLI::App &command, std::string &method, std::string &minContrast) {

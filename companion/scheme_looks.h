@@ -5,24 +5,51 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <future>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "common/result.h"
 #include "scheme/contrast.h"
 #include "scheme/fix.h"
 #include "scheme/scheme.h"
+#include "scheme/twin.h"
 
 namespace zoreva {
+
+class LookSearches;
 
 // What every look is made from.
 struct LookInputs {
   const Scheme &scheme;
   std::span<const JudgedPair> judged;
   ContrastRule rule;
+  // Where the exact searches of a run are kept, so that no search is made twice; each look
+  // searches afresh where none is given.
+  LookSearches *searches = nullptr;
+};
+
+// The exact searches behind the host-ready and twin looks, each made once in a run: the same
+// colours, roles, judged pairs and rules give the same answer whatever a scheme is named (the
+// searches count their work, not their time), so schemes that share them share one search.
+// Safe on many threads at once; who asks for a search already under way waits for its answer.
+class LookSearches {
+ public:
+  FixResult Fix(const ColourSet &set, std::span<const JudgedPair> judged, const FixRules &rules);
+  // The twin of the scheme, named after it.
+  TwinResult Twin(const Scheme &scheme, std::span<const JudgedPair> judged, const TwinRules &rules);
+
+ private:
+  using RulesKey = std::tuple<std::vector<JudgedPair>, ContrastMethod, double, double, int, long>;
+  std::mutex mutex_;
+  std::map<std::tuple<ColourSet, RulesKey, double>, std::shared_future<FixResult>> fixes_;
+  std::map<std::tuple<Scheme, RulesKey, bool>, std::shared_future<TwinResult>> twins_;
 };
 
 struct SchemeLook {
@@ -54,7 +81,7 @@ std::string LookKeys();
 Result<const LookKind *> FindLook(std::string_view key, std::string_view source);
 
 // The looks the scheme has of those asked for (every look when none is asked for), in
-// kSchemeLooks order.
+// kSchemeLooks order, made at once on the machine's processors.
 std::vector<SchemeLook> SchemeLooks(const LookInputs &inputs,
                                     std::span<const LookKind *const> wanted = {});
 

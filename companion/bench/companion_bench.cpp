@@ -8,6 +8,7 @@
 // "name: value" lines, each budget's floor beside its figure.
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,9 +23,12 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "companion/gallery_page.h"
 #include "companion/scheme_loader.h"
+#include "companion/scheme_looks.h"
 #include "scheme/fix.h"
 #include "scheme/formats.h"
 #include "scheme/host_roles.h"
@@ -53,8 +57,9 @@ struct Run {
 };
 
 // One run of the program to its exit, its output going nowhere; answers its time, or a
-// negative one when it did not end with the status it should.
-double TimedRun(const Run &run) {
+// negative one when it did not end with the status it should. `cpuSeconds`, where given,
+// takes the processor time the run spent, its own and the system's on its behalf.
+double TimedRun(const Run &run, double *cpuSeconds = nullptr) {
   std::vector<char *> argv;
   for (const std::string &part : run.command) argv.push_back(const_cast<char *>(part.c_str()));
   argv.push_back(nullptr);
@@ -65,9 +70,13 @@ double TimedRun(const Run &run) {
   const Clock::time_point start = Clock::now();
   pid_t child = 0;
   int status = -1;
+  rusage usage{};
   if (posix_spawnp(&child, argv[0], &quiet, nullptr, argv.data(), environ) == 0)
-    waitpid(child, &status, 0);
+    wait4(child, &status, 0, &usage);
   const double time = Milliseconds(Clock::now() - start);
+  if (cpuSeconds)
+    *cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                  static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   posix_spawn_file_actions_destroy(&quiet);
   if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != run.status) return -1;
   return time;
@@ -109,24 +118,74 @@ double MedianRunMilliseconds(const std::vector<std::string> &command, int runs) 
   return Median(times);
 }
 
+// Each look's own cost, in-process, one thread: every look of kSchemeLooks made for each
+// scheme `rounds` times, its median and slowest time printed as `prefix`_LOOK_ms.
+void LookCostFigures(const std::string &prefix, const std::vector<Scheme> &schemes, int rounds) {
+  const std::span<const JudgedPair> judged = HostJudgedPairs();
+  for (const LookKind &kind : kSchemeLooks) {
+    std::vector<double> times;
+    for (const Scheme &scheme : schemes)
+      for (int round = 0; round < rounds; ++round) {
+        const Clock::time_point start = Clock::now();
+        const std::optional<SchemeLook> look = kind.make({scheme, judged, kWcagRule});
+        times.push_back(Milliseconds(Clock::now() - start));
+      }
+    std::string key(kind.key);
+    std::replace(key.begin(), key.end(), '-', '_');
+    std::printf("%s_%s_ms: median %.3f, slowest %.3f\n", prefix.c_str(), key.c_str(), Median(times),
+                *std::max_element(times.begin(), times.end()));
+  }
+}
+
 // preview start to exit beside show on the same file: each figure the median run, the
-// ratio the median of back-to-back pairs, which a busy machine disturbs least.
+// ratio the median of back-to-back runs, which a busy machine disturbs least. The whole
+// preview makes every look, two of them exact searches; beside it the preview of the scheme
+// as itself alone (`--look as-itself`), the like of show's work, and each look's own cost.
 void PreviewFigures(const std::filesystem::path &scheme) {
   constexpr int kPairs = 41;
-  std::vector<double> shows, previews, ratios;
+  std::vector<double> shows, previews, asItself, ratios, asItselfRatios;
   for (int i = 0; i < kPairs; ++i) {
     shows.push_back(MedianRunMilliseconds({ZOREVA_SCHEME_PROGRAM, "show", scheme.string()}, 1));
     previews.push_back(
         MedianRunMilliseconds({ZOREVA_SCHEME_PROGRAM, "preview", scheme.string()}, 1));
+    asItself.push_back(MedianRunMilliseconds(
+        {ZOREVA_SCHEME_PROGRAM, "preview", scheme.string(), "--look", "as-itself"}, 1));
     ratios.push_back(previews.back() / shows.back());
+    asItselfRatios.push_back(asItself.back() / shows.back());
   }
-  auto median = [](std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-  };
-  std::printf("companion_show_ms: %.3f\n", median(shows));
-  std::printf("companion_preview_ms: %.3f\n", median(previews));
-  std::printf("companion_preview_to_show_ratio: %.2f (budget 1.50)\n", median(ratios));
+  std::printf("companion_show_ms: %.3f\n", Median(shows));
+  std::printf("companion_preview_ms: %.3f\n", Median(previews));
+  std::printf("companion_preview_to_show_ratio: %.2f (budget 1.50)\n", Median(ratios));
+  std::printf("companion_preview_as_itself_ms: %.3f\n", Median(asItself));
+  std::printf("companion_preview_as_itself_to_show_ratio: %.2f (budget 1.50)\n",
+              Median(asItselfRatios));
+  const SchemeFormat *kitty = FindSchemeFormat("kitty");
+  if (Result<Scheme> read = kitty->read(ReadAll(scheme), ReadRequest{scheme.string(), "", nullptr}))
+    LookCostFigures("companion_preview_look", {*read}, 21);
+}
+
+// A command run from its start to its exit, `runs` times: the median time, and how many
+// processors it kept busy on average (its processor time over the time it took, over all runs).
+struct WholeRun {
+  double milliseconds = -1, cpuSeconds = 0, processorsBusy = 0;
+};
+WholeRun RunsOfTheWholeCommand(const std::vector<std::string> &command, int runs) {
+  std::vector<double> times;
+  double cpu = 0, wall = 0;
+  for (int i = 0; i < runs; ++i) {
+    double spent = 0;
+    const double time = TimedRun({"", command}, &spent);
+    if (time < 0) return {};
+    times.push_back(time);
+    cpu += spent;
+    wall += time / 1000;
+  }
+  return {Median(times), cpu / runs, cpu / wall};
+}
+
+void PrintProcessorsBusy(const std::string &prefix, const WholeRun &run) {
+  std::printf("%s_processors_busy: %.1f of %u (processor time %.1f s a run)\n", prefix.c_str(),
+              run.processorsBusy, std::thread::hardware_concurrency(), run.cpuSeconds);
 }
 
 // The gallery of 600 seeded random schemes written as files in every format that writes,
@@ -151,7 +210,7 @@ void GalleryFigures() {
         << format->write(Scheme{"", RandomColourSet(random), {}});
   }
   const std::filesystem::path page = folder / "gallery.html", empty = folder / "empty.html";
-  const double write = MedianRunMilliseconds(
+  const WholeRun write = RunsOfTheWholeCommand(
       {ZOREVA_SCHEME_PROGRAM, "gallery", (folder / "schemes").string(), "-o", page.string()},
       kRuns);
   MedianRunMilliseconds(
@@ -159,34 +218,44 @@ void GalleryFigures() {
   const double fixed = static_cast<double>(std::filesystem::file_size(empty));
   const double perScheme =
       (static_cast<double>(std::filesystem::file_size(page)) - fixed) / kSchemes;
-  std::printf("gallery_600_schemes_write_ms: %.1f (budget 1000)\n", write);
+  std::printf("gallery_600_schemes_write_ms: %.1f (budget 1000)\n", write.milliseconds);
+  PrintProcessorsBusy("gallery_600_schemes", write);
   std::printf("gallery_page_fixed_kb: %.1f (budget 200)\n", fixed / 1024);
   std::printf("gallery_page_bytes_per_scheme: %.0f (budget 1024)\n", perScheme);
   std::filesystem::remove_all(folder);
 }
 
-// Loading one Windows Terminal settings file that holds 10,000 seeded random schemes, 3.7 MB,
-// as the gallery loads each file it shows: parsed once for all of its schemes, not once for
-// each (in-process, median of 5).
+// A Windows Terminal settings file of the colour sets as schemes "Scheme 0", "Scheme 1", ...
+std::string SchemesFileText(const std::vector<ColourSet> &sets) {
+  const char *keys[] = {"black",       "red",          "green",       "yellow",
+                        "blue",        "purple",       "cyan",        "white",
+                        "brightBlack", "brightRed",    "brightGreen", "brightYellow",
+                        "brightBlue",  "brightPurple", "brightCyan",  "brightWhite"};
+  std::string text = "{\"schemes\": [";
+  for (std::size_t i = 0; i < sets.size(); ++i) {
+    text += std::string(i ? ",\n" : "\n") + "{\"name\": \"Scheme " + std::to_string(i) + "\"";
+    for (int key = 0; key < kColourCount; ++key)
+      text += std::string(", \"") + keys[key] + "\": \"" + ToHex(sets[i].colours[key]) + "\"";
+    text += "}";
+  }
+  return text + "\n]}\n";
+}
+
+// One Windows Terminal settings file that holds 10,000 seeded random schemes, 3.9 MB: loaded
+// as the gallery loads each file it shows, parsed once for all of its schemes, not once for
+// each (in-process, median of 5); then the whole gallery of it; then where a card's time goes.
+// Last, a file of 200 schemes that are 10 colour sets under 200 names, whose searches the
+// cards share.
 void GalleryOfOneFileFigure() {
   constexpr int kSchemes = 10000, kRuns = 5;
   const std::filesystem::path file =
       std::filesystem::temp_directory_path() /
       ("zoreva-gallery-one-file-" + std::to_string(getpid()) + ".json");
-  const char *keys[] = {"black",       "red",          "green",       "yellow",
-                        "blue",        "purple",       "cyan",        "white",
-                        "brightBlack", "brightRed",    "brightGreen", "brightYellow",
-                        "brightBlue",  "brightPurple", "brightCyan",  "brightWhite"};
   std::mt19937 random(20270103);
-  std::string text = "{\"schemes\": [";
-  for (int i = 0; i < kSchemes; ++i) {
-    const ColourSet set = RandomColourSet(random);
-    text += std::string(i ? ",\n" : "\n") + "{\"name\": \"Scheme " + std::to_string(i) + "\"";
-    for (int key = 0; key < kColourCount; ++key)
-      text += std::string(", \"") + keys[key] + "\": \"" + ToHex(set.colours[key]) + "\"";
-    text += "}";
-  }
-  WriteAll(file, text + "\n]}\n");
+  std::vector<ColourSet> sets;
+  for (int i = 0; i < kSchemes; ++i) sets.push_back(RandomColourSet(random));
+  const std::string text = SchemesFileText(sets);
+  WriteAll(file, text);
   std::vector<double> times;
   std::size_t loaded = 0;
   for (int run = 0; run < kRuns; ++run) {
@@ -201,8 +270,46 @@ void GalleryOfOneFileFigure() {
   }
   std::sort(times.begin(), times.end());
   std::printf("gallery_one_file_mb: %.1f, %zu schemes loaded\n", text.size() / 1e6, loaded);
-  std::printf("gallery_10000_schemes_one_file_load_ms: %.1f (budget 1000)\n", times[kRuns / 2]);
+  std::printf("gallery_10000_schemes_one_file_load_ms: %.1f\n", times[kRuns / 2]);
+
+  // The whole command, from its start to the page written, every look of every card made.
+  const std::filesystem::path page = file.string() + ".html";
+  const WholeRun whole =
+      RunsOfTheWholeCommand({ZOREVA_SCHEME_PROGRAM, "gallery", file.string(), "-o", page}, 1);
+  std::printf("gallery_10000_schemes_one_file_ms: %.1f (budget 1000)\n", whole.milliseconds);
+  PrintProcessorsBusy("gallery_10000_schemes_one_file", whole);
+  std::filesystem::remove(page);
+
+  // Where a card's time goes: each look's cost on the file's first schemes, one thread; then
+  // the page's writing, per card, for the cards of the first 150.
+  std::ostringstream out, err;
+  Console console{out, err};
+  Result<LoadedFile> schemes = LoadSchemeFile({file.string(), "", ""}, console);
+  if (!schemes) return;
+  std::vector<Scheme> sample;
+  std::vector<GalleryEntry> entries;
+  for (LoadedScheme &one : schemes->schemes) {
+    if (!one.scheme) continue;
+    if (sample.size() < 50) sample.push_back(*one.scheme);
+    if (entries.size() < 150) entries.push_back({*one.scheme, one.source, one.pick, {}});
+  }
+  LookCostFigures("gallery_card_look", sample, 1);
+  GalleryContent content;
+  content.schemes = GalleryCards(entries, kWcagRule);
+  const Clock::time_point start = Clock::now();
+  const std::string written = GalleryPage(content);
+  std::printf("gallery_page_writing_ms_per_card: %.3f (%zu bytes for %zu cards)\n",
+              Milliseconds(Clock::now() - start) / static_cast<double>(entries.size()),
+              written.size(), entries.size());
+
+  std::vector<ColourSet> repeated;
+  for (int i = 0; i < 200; ++i) repeated.push_back(sets[i % 10]);
+  WriteAll(file, SchemesFileText(repeated));
+  const WholeRun shared =
+      RunsOfTheWholeCommand({ZOREVA_SCHEME_PROGRAM, "gallery", file.string(), "-o", page}, 3);
+  std::printf("gallery_200_schemes_of_10_colour_sets_ms: %.1f\n", shared.milliseconds);
   std::filesystem::remove(file);
+  std::filesystem::remove(page);
 }
 
 // The everyday runs of one build of the program; `label` tells builds apart in the names.
