@@ -19,9 +19,9 @@
 #include <string_view>
 #include <vector>
 
+#include "scheme/contrast_search.h"
 #include "scheme/fix.h"
 #include "scheme/scheme.h"
-#include "scheme/twin_search.h"
 
 namespace zoreva {
 
@@ -57,7 +57,7 @@ struct TwinRules {
   ContrastRule contrast;
   bool placeRoles = true;  // judge the colours with the scheme's roles placed on the host
   int lightnessSteps = kLightnessSteps;
-  long searchBudget = 25'000'000;
+  long searchBudget = kDefaultSearchBudget;
 };
 
 struct TwinResult {
