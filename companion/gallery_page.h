@@ -4,6 +4,8 @@
 // look's readability and the apply command to copy.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,9 +51,12 @@ struct GalleryContent {
 
 // One card per scheme: entries of the same name and the same 16 colours, from several files
 // or formats, make one card that lists every file; its looks come from the entry that gives
-// the most role colours. The cards are in name order, ignoring case.
-std::vector<GalleryScheme> GalleryCards(std::vector<GalleryEntry> entries,
-                                        const ContrastRule &rule);
+// the most role colours. The cards are in name order, ignoring case. `madeLooks`, where given,
+// is told how many of all the cards' looks are made, from the thread that made the last, at 0
+// and after each.
+using LooksProgress = std::function<void(std::size_t made, std::size_t total)>;
+std::vector<GalleryScheme> GalleryCards(std::vector<GalleryEntry> entries, const ContrastRule &rule,
+                                        const LooksProgress &madeLooks = {});
 
 std::string GalleryPage(const GalleryContent &content);
 

@@ -21,9 +21,13 @@
 // range of luminance (APCA's is monotonic on each side of the other colour's luminance), so
 // the bound holds for either method.
 //
-// It first looks for a full fix (every judged pair a hard constraint); only when none exists
-// does it minimise the shortfall, from a coarse pass over every few values to a good first
-// set, then over all of them. The full-fix search may spend half the budget, so that a
+// It first looks for a full fix (every judged pair a hard constraint). There it decides, before
+// the values of a judged pair's two colours, which of them is the lighter: in a given order a
+// pair's contrast only grows as the two move apart, so the partner's end on the other side
+// supports a value exactly, and far fewer values survive than the two ends of a range leave.
+// Only when no full fix exists does it minimise the shortfall, from a coarse pass over every
+// few values and each colour's darkest and lightest (where a shortfall is least) to a good
+// first set, then over all of them. The full-fix search may spend half the budget, so that a
 // search that cannot rule a full fix out still leaves the rest for the least shortfall.
 
 namespace zoreva {
@@ -229,7 +233,12 @@ bool ContrastSearch::PruneUnsupported(Level &level, int colour) {
     const Constraint &constraint = constraints_[index];
     if (!Open(partner) || !Hard(constraint) || constraint.kind == Constraint::kApart) continue;
     work_ += static_cast<long>(alive.size());
-    if (constraint.kind == Constraint::kPair) {
+    if (constraint.kind == Constraint::kPair && level.lighter[index] != 0) {
+      std::erase_if(alive, [&](int number) {
+        return !KeepsOrder(constraint, level.lighter[index], colour,
+                           CandidateOf(colour, number).luminance, level, partner);
+      });
+    } else if (constraint.kind == Constraint::kPair) {
       std::erase_if(alive, [&](int number) {
         return BestMeasure(constraint, colour, CandidateOf(colour, number).luminance, level,
                            partner) < constraint.threshold;
@@ -358,7 +367,68 @@ std::vector<int> ContrastSearch::ValueOrder(const Level &level, int colour) cons
   return order;
 }
 
+// Whether a value of a colour keeps a pair's decided order with what is left to its partner,
+// and its threshold: the lighter colour needs the partner's darkest value, the darker its
+// lightest. In a given order a pair's contrast only grows as the two move apart, by either
+// method, so that end of the partner's range supports a value exactly.
+bool ContrastSearch::KeepsOrder(const Constraint &pair, int order, int colour,
+                                const LuminanceTerms &luminance, const Level &level,
+                                int partner) const {
+  const bool lighter = (pair.one == colour) == (order > 0);
+  const LuminanceTerms &other =
+      CandidateOf(partner, lighter ? level.lowest[partner] : level.highest[partner]).luminance;
+  if (lighter ? luminance.y < other.y : luminance.y > other.y) return false;
+  return Measure(pair, colour, luminance, other) >= pair.threshold;
+}
+
+// While seeking a full fix: the judged pair with both colours open and no order yet whose
+// colours are in the most pairs; -1 when there is none.
+int ContrastSearch::NextPair(const Level &level) const {
+  if (pass_ != Pass::kFullFix) return -1;
+  int chosen = -1, weight = 0;
+  for (int index = 0; index < static_cast<int>(constraints_.size()); ++index) {
+    const Constraint &pair = constraints_[index];
+    if (pair.kind != Constraint::kPair || !pair.soft || level.lighter[index] != 0 ||
+        !Open(pair.one) || !Open(pair.other))
+      continue;
+    const int mine = softPairs_[pair.one] + softPairs_[pair.other];
+    if (chosen < 0 || mine > weight) {
+      chosen = index;
+      weight = mine;
+    }
+  }
+  return chosen;
+}
+
+// A pair's order is decided before its colours' values: the order their cheapest values have
+// first, then the other. False when no pair is left to decide.
+bool ContrastSearch::DescendOrders(int depth) {
+  const Level &level = levels_[depth];
+  const int index = NextPair(level);
+  if (index < 0) return false;
+  const Constraint &pair = constraints_[index];
+  const signed char first =
+      CandidateOf(pair.one, level.alive[pair.one].front()).luminance.y >=
+              CandidateOf(pair.other, level.alive[pair.other].front()).luminance.y
+          ? 1
+          : -1;
+  for (const signed char order : {first, static_cast<signed char>(-first)}) {
+    if (work_ > budget_) {
+      outOfBudget_ = true;
+      return true;
+    }
+    Level &next = levels_[depth + 1];
+    next = level;
+    next.lighter[index] = order;
+    Score bound;
+    if (Tighten(next, bound)) Descend(depth + 1);
+    if (outOfBudget_ || (fullFixOnly_ && found_)) return true;
+  }
+  return true;
+}
+
 void ContrastSearch::Descend(int depth) {
+  if (DescendOrders(depth)) return;
   const Level &level = levels_[depth];
   const int colour = NextColour(level);
   for (int number : ValueOrder(level, colour)) {
@@ -386,13 +456,25 @@ void ContrastSearch::Descend(int depth) {
 // The root level: every colour's values (every stride-th, cheapest first), less those the
 // constants rule out.
 bool ContrastSearch::Start(int stride) {
-  levels_.assign(kColourCount + 1, Level{});
+  levels_.assign(kColourCount + constraints_.size() + 1, Level{});
   Level &root = levels_[0];
+  root.lighter.assign(constraints_.size(), 0);
   for (int colour = 0; colour < kColourCount; ++colour) {
     assigned_[colour] = false;
     value_[colour] = 0;
     const int count = static_cast<int>(candidates_[colour].size());
     for (int number = 0; number < count; number += stride) root.alive[colour].push_back(number);
+    if (stride > 1) {
+      int low = 0, high = 0;
+      for (int number = 0; number < count; ++number) {
+        if (candidates_[colour][number].luminance.y < candidates_[colour][low].luminance.y)
+          low = number;
+        if (candidates_[colour][number].luminance.y > candidates_[colour][high].luminance.y)
+          high = number;
+      }
+      for (int number : {low, high})
+        if (number % stride != 0) root.alive[colour].push_back(number);
+    }
     root.settled[colour].assign(count, 0);
   }
   for (int constant = 0; constant < kColourCount; ++constant)

@@ -86,6 +86,9 @@ class ContrastSearch {
     std::array<int, kColourCount> lowest{}, highest{};
     std::array<double, kColourCount> darkest{}, lightest{};
     std::array<std::vector<double>, kColourCount> settled;
+    // Per constraint, for a judged pair while seeking a full fix: which of its two colours is
+    // the lighter (in luminance), 1 the foreground, -1 the background, 0 not decided yet.
+    std::vector<signed char> lighter;
   };
   enum class Pass { kFullFix, kLeastShortfall };
 
@@ -94,6 +97,10 @@ class ContrastSearch {
   void RunPass(Pass pass, int stride, long budget);
   bool Start(int stride);
   void Descend(int depth);
+  bool DescendOrders(int depth);
+  int NextPair(const Level &level) const;
+  bool KeepsOrder(const Constraint &pair, int order, int colour, const LuminanceTerms &luminance,
+                  const Level &level, int partner) const;
   std::vector<int> ValueOrder(const Level &level, int colour) const;
   int NextColour(const Level &level) const;
   void Record(const Score &score);

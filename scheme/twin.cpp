@@ -174,7 +174,7 @@ TwinResult MakeTwin(const Scheme &scheme, std::span<const JudgedPair> judged,
       rules.placeRoles ? PlaceSchemeRoles(scheme) : PlacedRoles{scheme.set, {}, {}, {}};
   result.shown = placed.set;
 
-  CandidateProblem problem;
+  ContrastSearchProblem problem;
   problem.rule = rules.contrast;
   problem.judged.assign(judged.begin(), judged.end());
   problem.budget = rules.searchBudget;
@@ -188,7 +188,7 @@ TwinResult MakeTwin(const Scheme &scheme, std::span<const JudgedPair> judged,
     const Oklab aim = OklabOf(rules.aim ? rules.aim->colours[colour] : mirrored);
     for (Rgb candidate : candidates[colour]) {
       const Oklab at = OklabOf(candidate);
-      problem.values[colour].push_back(
+      problem.candidates[colour].push_back(
           {candidate, std::hypot(at.lightness - aim.lightness, at.a - aim.a, at.b - aim.b)});
     }
   }
@@ -211,7 +211,7 @@ TwinResult MakeTwin(const Scheme &scheme, std::span<const JudgedPair> judged,
   problem.lighter.push_back(result.mode == SchemeMode::kLight ? std::pair{background, foreground}
                                                               : std::pair{foreground, background});
 
-  const CandidateAnswer answer = SearchCandidates(problem);
+  const ContrastSearchResult answer = ContrastSearch(problem).Run();
   result.outcome = answer.outcome;
   result.rulesKept = answer.found;
   for (int colour = 0; colour < kColourCount; ++colour)

@@ -20,9 +20,9 @@
 #include <string_view>
 #include <vector>
 
+#include "scheme/contrast_search.h"
 #include "scheme/fix.h"
 #include "scheme/scheme.h"
-#include "scheme/twin_search.h"
 
 namespace zoreva {
 
@@ -68,7 +68,7 @@ struct TwinRules {
   ContrastRule contrast;
   bool placeRoles = true;  // judge the colours with the scheme's roles placed on the host
   int lightnessSteps = kLightnessSteps;
-  long searchBudget = 25'000'000;
+  long searchBudget = kDefaultSearchBudget;
   // Colours to stay nearest instead of the plain mirror (host order, as the host shows them):
   // to measure how far the host's pairs and the twin's rules alone take a twin from a given
   // one, such as an author's own edition.

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -388,10 +389,19 @@ struct FixRun {
   ColourSet set;
 };
 
-// One fix of each scheme by the rule and limit: the median of five runs' times, the proven
-// share and the full fixes; per scheme its line when `each` is set.
-void FixRunFigures(const std::string &prefix, const std::vector<FixRun> &schemes,
-                   const ContrastRule &rule, double maxChange, bool each) {
+// What one set of fixes came to: how many proved their result, of how many, and the median
+// and worst time of one run of the command's work.
+struct FixShare {
+  int proven = 0, schemes = 0;
+  double medianMs = 0, worstMs = 0;
+};
+
+// One run of `fix` of each scheme by the rule and limit, timed as the command does its work:
+// the fix, and when pairs stay short the --max-change that would allow a full fix, for the
+// report. The median of five runs' times per scheme when `each` is set (with its line), else
+// one; the proven share and the full fixes.
+FixShare FixRunFigures(const std::string &prefix, const std::vector<FixRun> &schemes,
+                       const ContrastRule &rule, double maxChange, bool each) {
   const std::span<const JudgedPair> judged = HostJudgedPairs();
   FixRules rules;
   rules.contrast = rule;
@@ -404,6 +414,7 @@ void FixRunFigures(const std::string &prefix, const std::vector<FixRun> &schemes
     for (int round = 0; round < (each ? 5 : 1); ++round) {
       const Clock::time_point start = Clock::now();
       fixed = FixContrast(scheme.set, judged, rules);
+      if (!fixed.remaining.empty()) (void)MaxChangeForFullFix(scheme.set, judged, rules);
       times.push_back(Milliseconds(Clock::now() - start));
     }
     std::sort(times.begin(), times.end());
@@ -424,10 +435,12 @@ void FixRunFigures(const std::string &prefix, const std::vector<FixRun> &schemes
               medians.size(), prefix.c_str(), proven, medians.size());
   std::printf("%smedian_ms: %.1f (budget 200)\n%sworst_ms: %.1f (budget 1000)\n", prefix.c_str(),
               medians[medians.size() / 2], prefix.c_str(), medians.back());
+  return {proven, static_cast<int>(medians.size()), medians[medians.size() / 2], medians.back()};
 }
 
 // The fix on our own fixtures (each one's figures) and on 50 seeded random schemes, by WCAG 2
-// and by APCA, with the default limit and with --max-change 1.
+// and by APCA, with the default limit and with --max-change 1; then APCA's proven share beside
+// WCAG's for each (the budget: APCA's at least WCAG's).
 void FixFigures(const std::filesystem::path &folder) {
   const SchemeFormat *kitty = FindSchemeFormat("kitty");
   std::vector<std::filesystem::path> files;
@@ -445,12 +458,24 @@ void FixFigures(const std::filesystem::path &folder) {
   std::mt19937 seeded(2027);
   for (int i = 0; i < 50; ++i)
     random.push_back({"random_" + std::to_string(i), RandomColourSet(seeded)});
+  const char *kinds[] = {"fixtures", "random", "fixtures_max_change_1", "random_max_change_1"};
+  std::array<std::array<FixShare, 4>, 2> shares;
   for (const ContrastRule &rule : {kWcagRule, kApcaRule}) {
-    const std::string method = rule.method == ContrastMethod::kWcag ? "fix_" : "fix_apca_";
-    FixRunFigures(method, fixtures, rule, kDefaultMaxChange, true);
-    FixRunFigures(method + "random_", random, rule, kDefaultMaxChange, false);
-    FixRunFigures(method + "max_change_1_", fixtures, rule, 1, false);
-    FixRunFigures(method + "random_max_change_1_", random, rule, 1, false);
+    const bool apca = rule.method == ContrastMethod::kApca;
+    const std::string method = apca ? "fix_apca_" : "fix_";
+    shares[apca][0] = FixRunFigures(method, fixtures, rule, kDefaultMaxChange, true);
+    shares[apca][1] = FixRunFigures(method + "random_", random, rule, kDefaultMaxChange, false);
+    shares[apca][2] = FixRunFigures(method + "max_change_1_", fixtures, rule, 1, false);
+    shares[apca][3] = FixRunFigures(method + "random_max_change_1_", random, rule, 1, false);
+  }
+  for (int kind = 0; kind < 4; ++kind) {
+    const FixShare &wcag = shares[0][kind], &apca = shares[1][kind];
+    std::printf(
+        "fix_proven_%s: wcag %d of %d (median %.1f ms, worst %.1f ms), apca %d of %d (median "
+        "%.1f ms, worst %.1f ms)%s\n",
+        kinds[kind], wcag.proven, wcag.schemes, wcag.medianMs, wcag.worstMs, apca.proven,
+        apca.schemes, apca.medianMs, apca.worstMs,
+        apca.proven >= wcag.proven ? "" : " (budget: apca at least wcag, not met)");
   }
 }
 

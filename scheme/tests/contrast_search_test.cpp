@@ -1,13 +1,12 @@
-// The twin's search against every combination of a few colours' values: the same least
-// shortfall, then the same least cost, under hard rules that cut some combinations.
-#include "scheme/twin_search.h"
+// The search against every combination of a few colours' values given by the caller, as the
+// twin gives them: the same least shortfall, then the same least cost, under hard rules that
+// cut some combinations.
+#include "scheme/contrast_search.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <random>
-
-#include "scheme/fix.h"
 
 namespace zoreva {
 
@@ -17,7 +16,7 @@ struct Best {
   double shortfall = INFINITY, cost = INFINITY;
 };
 
-bool Keeps(const CandidateProblem &problem, const ColourSet &set) {
+bool Keeps(const ContrastSearchProblem &problem, const ColourSet &set) {
   for (const auto &[one, other] : problem.apart)
     if (OklabDistance(set.colours[one], set.colours[other]) < kJustNoticeable) return false;
   for (const auto &[one, other] : problem.lighter)
@@ -26,15 +25,15 @@ bool Keeps(const CandidateProblem &problem, const ColourSet &set) {
   return true;
 }
 
-Best Exhaustive(const CandidateProblem &problem, std::span<const int> moving) {
+Best Exhaustive(const ContrastSearchProblem &problem, std::span<const int> moving) {
   Best best;
   std::array<int, kColourCount> chosen{};
   for (bool more = true; more;) {
     ColourSet set;
     double cost = 0;
     for (int i = 0; i < kColourCount; ++i) {
-      set.colours[i] = problem.values[i][chosen[i]].colour;
-      cost += problem.values[i][chosen[i]].cost;
+      set.colours[i] = problem.candidates[i][chosen[i]].colour;
+      cost += problem.candidates[i][chosen[i]].cost;
     }
     if (Keeps(problem, set)) {
       double shortfall = 0;
@@ -46,7 +45,7 @@ Best Exhaustive(const CandidateProblem &problem, std::span<const int> moving) {
     }
     more = false;
     for (int colour : moving) {
-      if (++chosen[colour] < static_cast<int>(problem.values[colour].size())) {
+      if (++chosen[colour] < static_cast<int>(problem.candidates[colour].size())) {
         more = true;
         break;
       }
@@ -56,14 +55,14 @@ Best Exhaustive(const CandidateProblem &problem, std::span<const int> moving) {
   return best;
 }
 
-TEST(TwinSearchTest, FindsTheSameOptimumAsTryingEveryCombination) {
+TEST(ContrastSearchTest, FindsTheSameOptimumAsTryingEveryCombinationOfGivenValues) {
   std::mt19937 random(32);
   std::uniform_int_distribution<int> component(0, 255);
   const int moving[] = {0, 1, 7, 15};
   for (const ContrastRule &rule : {kWcagRule, kApcaRule}) {
     for (int round = 0; round < 40; ++round) {
       SCOPED_TRACE(round);
-      CandidateProblem problem;
+      ContrastSearchProblem problem;
       problem.rule = rule;
       for (int colour = 0; colour < kColourCount; ++colour) {
         const int count =
@@ -72,14 +71,14 @@ TEST(TwinSearchTest, FindsTheSameOptimumAsTryingEveryCombination) {
           const Rgb value{static_cast<std::uint8_t>(component(random)),
                           static_cast<std::uint8_t>(component(random)),
                           static_cast<std::uint8_t>(component(random))};
-          problem.values[colour].push_back({value, i == 0 ? 0 : component(random) / 255.0});
+          problem.candidates[colour].push_back({value, i == 0 ? 0 : component(random) / 255.0});
         }
       }
       problem.judged = {{{15, 1}}, {{0, 7}}, {{15, 7}, PairKind::kNonText}, {{7, 1}}, {{1, 7}}};
       problem.apart = {{0, 15}, {1, 7}};
       problem.lighter = {{15, 7}};
       const Best expected = Exhaustive(problem, moving);
-      const CandidateAnswer answer = SearchCandidates(problem);
+      const ContrastSearchResult answer = ContrastSearch(problem).Run();
       ASSERT_EQ(answer.found, std::isfinite(expected.cost));
       if (!answer.found) continue;
       EXPECT_NE(answer.outcome, FixOutcome::kBestWithinBudget);
