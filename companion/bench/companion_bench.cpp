@@ -566,7 +566,18 @@ void TwinFigures(const std::filesystem::path &fixtures) {
               *std::max_element(times.begin(), times.end()));
   // Then the same twins made to stay nearest the author's edition itself rather than the
   // plain mirror: what the host's pairs and the twin's rules alone take from it.
-  std::vector<double> all, aimed;
+  // The plain mirror alone, before the search moves any colour.
+  auto mirrorOf = [](const Scheme &scheme) {
+    const MirrorLine line = MirrorOf(scheme);
+    Scheme mirror;
+    for (int i = 0; i < kColourCount; ++i)
+      mirror.set.colours[i] = MirrorColour(scheme.set.colours[i], line);
+    for (int i = 0; i < kSchemeRoleCount; ++i)
+      if (const std::optional<Rgb> &role = RoleColour(scheme.roles, static_cast<SchemeRole>(i)))
+        RoleColour(mirror.roles, static_cast<SchemeRole>(i)) = MirrorColour(*role, line);
+    return mirror;
+  };
+  std::vector<double> all, aimed, mirrored;
   for (const auto &[name, scheme] : editions) {
     if (!name.ends_with("-dark")) continue;
     const std::string stem = name.substr(0, name.size() - 5);
@@ -584,9 +595,12 @@ void TwinFigures(const std::filesystem::path &fixtures) {
       const std::vector<double> distances =
           ColourDistances(MakeTwin(*from, judged, rules).twin, *to);
       aimed.insert(aimed.end(), distances.begin(), distances.end());
+      const std::vector<double> plain = ColourDistances(mirrorOf(*from), *to);
+      mirrored.insert(mirrored.end(), plain.begin(), plain.end());
     }
   }
   std::printf("twin_median_dE_against_the_authors_twin: %.3f (budget 0.10)\n", Median(all));
+  std::printf("twin_plain_mirror_median_dE_against_the_authors_twin: %.3f\n", Median(mirrored));
   std::printf("twin_median_dE_against_the_authors_twin_aiming_at_it: %.3f\n", Median(aimed));
 }
 
