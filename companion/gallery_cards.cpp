@@ -72,12 +72,14 @@ std::vector<GalleryScheme> GalleryCards(std::vector<GalleryEntry> entries, const
   // for another's card; schemes of the same colours under other names share their searches.
   const std::vector<JudgedPair> judged = JudgedPairs(false);
   const std::size_t kinds = kSchemeLooks.size();
-  std::vector<std::optional<SchemeLook>> looks(cards.size() * kinds);
+  std::vector<std::optional<GalleryLook>> looks(cards.size() * kinds);
   LookSearches searches;
   std::atomic<std::size_t> made{0};
   if (madeLooks) madeLooks(0, looks.size());
   OnEveryProcessor(looks.size(), [&](std::size_t i) {
-    looks[i] = kSchemeLooks[i % kinds].make({*shown[i / kinds], judged, rule, &searches});
+    if (const std::optional<SchemeLook> look =
+            kSchemeLooks[i % kinds].make({*shown[i / kinds], judged, rule, &searches}))
+      looks[i] = CardLook(*look);
     if (madeLooks) madeLooks(++made, looks.size());
   });
   for (std::size_t i = 0; i < looks.size(); ++i)

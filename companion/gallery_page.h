@@ -11,6 +11,7 @@
 
 #include "companion/scheme_looks.h"
 #include "scheme/contrast.h"
+#include "scheme/readability.h"
 
 namespace zoreva {
 
@@ -26,12 +27,23 @@ struct GallerySource {
   std::string file, command;
 };
 
+// What a card keeps of one of its looks: what the page shows of it, without the judgement of
+// all 256 pairs behind it (a card of four looks would keep 56 KB of it).
+struct GalleryLook {
+  std::string_view key;  // as kSchemeLooks names it
+  ColourSet set;
+  Readability readability;
+  std::vector<ColourChange> moved;  // the colours a fix changed, host order
+  std::string applyOptions;
+};
+GalleryLook CardLook(const SchemeLook &look);
+
 struct GalleryScheme {
   std::string name;
   std::vector<GallerySource> sources;  // the first is the one the card's commands name
   double lightness = 0;                // of its background, OKLab 0..1
   bool givesRoles = false;             // its own colours for the host's parts: as itself first
-  std::vector<SchemeLook> looks;       // in kSchemeLooks order
+  std::vector<GalleryLook> looks;      // in kSchemeLooks order
   std::vector<std::string> notes;      // the readers' remarks, from every file it comes from
 };
 
