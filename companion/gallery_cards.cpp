@@ -1,6 +1,7 @@
 // The gallery's cards from the schemes read: one per name and 16 colours, each with its looks,
 // made on every processor at once (the host-ready and twin looks are exact searches).
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <optional>
 
@@ -31,8 +32,8 @@ int RoleCount(const Scheme &scheme) {
 
 }  // namespace
 
-std::vector<GalleryScheme> GalleryCards(std::vector<GalleryEntry> entries,
-                                        const ContrastRule &rule) {
+std::vector<GalleryScheme> GalleryCards(std::vector<GalleryEntry> entries, const ContrastRule &rule,
+                                        const LooksProgress &madeLooks) {
   // The entries of each card, in the order they were read.
   std::map<std::pair<std::string, std::string>, std::size_t> cardOf;
   std::vector<std::vector<std::size_t>> members;
@@ -71,10 +72,15 @@ std::vector<GalleryScheme> GalleryCards(std::vector<GalleryEntry> entries,
   // for another's card; schemes of the same colours under other names share their searches.
   const std::vector<JudgedPair> judged = JudgedPairs(false);
   const std::size_t kinds = kSchemeLooks.size();
-  std::vector<std::optional<SchemeLook>> looks(cards.size() * kinds);
+  std::vector<std::optional<GalleryLook>> looks(cards.size() * kinds);
   LookSearches searches;
+  std::atomic<std::size_t> made{0};
+  if (madeLooks) madeLooks(0, looks.size());
   OnEveryProcessor(looks.size(), [&](std::size_t i) {
-    looks[i] = kSchemeLooks[i % kinds].make({*shown[i / kinds], judged, rule, &searches});
+    if (const std::optional<SchemeLook> look =
+            kSchemeLooks[i % kinds].make({*shown[i / kinds], judged, rule, &searches}))
+      looks[i] = CardLook(*look);
+    if (madeLooks) madeLooks(++made, looks.size());
   });
   for (std::size_t i = 0; i < looks.size(); ++i)
     if (looks[i]) cards[i / kinds].looks.push_back(std::move(*looks[i]));

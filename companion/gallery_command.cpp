@@ -6,6 +6,8 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <system_error>
 
 #include "common/text.h"
@@ -44,29 +46,33 @@ bool ExtensionOfAnyFormat(const std::string &file) {
 }
 
 // "[#########           ] 312/600 files" on standard error when it is a terminal, redrawn in
-// place at most every 50 ms and gone at the end; only for as many files as take a while.
+// place at most every 50 ms and gone at the end; only for as many steps as take a while.
 class Progress {
  public:
-  static constexpr std::size_t kManyFiles = 100;
-  Progress(Console &console, std::size_t total)
-      : console_(console), total_(total), shown_(console.progress && total >= kManyFiles) {}
+  static constexpr std::size_t kManySteps = 100;
+  Progress(Console &console, std::size_t total, std::string_view unit)
+      : console_(console),
+        total_(total),
+        unit_(unit),
+        shown_(console.progress && total >= kManySteps) {}
   ~Progress() {
     if (drawn_) console_.err << "\r\x1b[K" << std::flush;
   }
   void Step(std::size_t done) {
     const auto now = std::chrono::steady_clock::now();
-    if (!shown_ || (drawn_ && now - last_ < std::chrono::milliseconds(50))) return;
+    if (!shown_ || (drawn_ && done < total_ && now - last_ < std::chrono::milliseconds(50))) return;
     last_ = now;
     constexpr std::size_t kBar = 30;
     const std::size_t filled = total_ ? done * kBar / total_ : kBar;
     console_.err << "\r[" << std::string(filled, '#') << std::string(kBar - filled, ' ') << "] "
-                 << done << "/" << total_ << " files" << std::flush;
+                 << done << "/" << total_ << " " << unit_ << std::flush;
     drawn_ = true;
   }
 
  private:
   Console &console_;
   std::size_t total_;
+  std::string_view unit_;
   bool shown_, drawn_ = false;
   std::chrono::steady_clock::time_point last_{};
 };
@@ -87,9 +93,9 @@ Result<GalleryContent> Gather(const GalleryOptions &options, Console &console) {
   for (const Error &problem : found->problems)
     content.problems.push_back({problem.source, VisibleLines(problem.Text()), {}});
   const std::vector<GalleryFile> &files = found->files;
-  Progress progress(console, files.size());
+  std::optional<Progress> progress(std::in_place, console, files.size(), "files");
   for (std::size_t i = 0; i < files.size(); ++i) {
-    progress.Step(i);
+    progress->Step(i);
     const std::string &file = files[i].file;
     // A file found in a folder whose name no format uses is passed over when its content
     // fits none: a folder of schemes holds a README too.
@@ -111,8 +117,17 @@ Result<GalleryContent> Gather(const GalleryOptions &options, Console &console) {
         entries.push_back({std::move(*one.scheme), one.source, one.pick, std::move(one.notes)});
     }
   }
-  progress.Step(files.size());
-  content.schemes = GalleryCards(std::move(entries), content.rule);
+  progress->Step(files.size());
+  progress.reset();
+  // The looks take most of the time: a second bar counts them, from whichever thread made one.
+  std::mutex drawing;
+  std::size_t shown = 0;
+  content.schemes =
+      GalleryCards(std::move(entries), content.rule, [&](std::size_t done, std::size_t total) {
+        const std::lock_guard lock(drawing);
+        if (!progress) progress.emplace(console, total, "looks");
+        if (done >= shown) progress->Step(shown = done);  // threads may report out of turn
+      });
   return content;
 }
 

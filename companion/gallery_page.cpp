@@ -111,10 +111,10 @@ Json ReadabilityData(const Readability &readability, std::span<const JudgedPair>
 // a fix moved ([index, colour, dE], "m"); the apply options ("a"); the characters its screens show
 // besides the page's ("x").
 // `firstCells` is the first look's Differences, for the looks after it.
-Json LookData(const SchemeLook &look, const ColourSet *first, const Json &firstCells,
+Json LookData(const GalleryLook &look, const ColourSet *first, const Json &firstCells,
               std::span<const JudgedPair> judged, const ContrastRule &rule,
               const std::vector<HostScreenCells> &shared) {
-  const Readability readability = ReadabilityOf(look.report);
+  const Readability &readability = look.readability;
   Json data = Json::object();
   // A fix's moves from the first look carry their colours: [index, colour, dE] each.
   const bool movesFromFirst =
@@ -160,7 +160,7 @@ Json CardData(const GalleryScheme &scheme, std::span<const JudgedPair> judged,
   std::size_t firstIndex = 0;
   for (const LookKind &kind : kSchemeLooks) {
     const auto look = std::find_if(scheme.looks.begin(), scheme.looks.end(),
-                                   [&](const SchemeLook &look) { return look.key == kind.key; });
+                                   [&](const GalleryLook &look) { return look.key == kind.key; });
     if (look == scheme.looks.end()) {
       looks.push_back(nullptr);
       continue;
@@ -228,6 +228,10 @@ std::string Filled(std::string_view page,
 }
 
 }  // namespace
+
+GalleryLook CardLook(const SchemeLook &look) {
+  return {look.key, look.set, ReadabilityOf(look.report), look.moved, look.applyOptions};
+}
 
 std::string GalleryPage(const GalleryContent &content) {
   const ColourSet reference = HostDefaultColours();

@@ -32,6 +32,7 @@
 #include "companion/scheme_looks.h"
 #include "scheme/fix.h"
 #include "scheme/formats.h"
+#include "scheme/host_roles.h"
 #include "scheme/judged_pairs.h"
 #include "scheme/oklab.h"
 #include "scheme/tests/colour_set_samples.h"
@@ -57,9 +58,9 @@ struct Run {
 };
 
 // One run of the program to its exit, its output going nowhere; answers its time, or a
-// negative one when it did not end with the status it should. `cpuSeconds`, where given,
-// takes the processor time the run spent, its own and the system's on its behalf.
-double TimedRun(const Run &run, double *cpuSeconds = nullptr) {
+// negative one when it did not end with the status it should. `usage`, where given, takes
+// what the run used (its processor time, its peak memory).
+double TimedRun(const Run &run, rusage *usage = nullptr) {
   std::vector<char *> argv;
   for (const std::string &part : run.command) argv.push_back(const_cast<char *>(part.c_str()));
   argv.push_back(nullptr);
@@ -70,13 +71,11 @@ double TimedRun(const Run &run, double *cpuSeconds = nullptr) {
   const Clock::time_point start = Clock::now();
   pid_t child = 0;
   int status = -1;
-  rusage usage{};
+  rusage used{};
   if (posix_spawnp(&child, argv[0], &quiet, nullptr, argv.data(), environ) == 0)
-    wait4(child, &status, 0, &usage);
+    wait4(child, &status, 0, &used);
   const double time = Milliseconds(Clock::now() - start);
-  if (cpuSeconds)
-    *cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                  static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  if (usage) *usage = used;
   posix_spawn_file_actions_destroy(&quiet);
   if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != run.status) return -1;
   return time;
@@ -167,25 +166,28 @@ void PreviewFigures(const std::filesystem::path &scheme) {
 // A command run from its start to its exit, `runs` times: the median time, and how many
 // processors it kept busy on average (its processor time over the time it took, over all runs).
 struct WholeRun {
-  double milliseconds = -1, cpuSeconds = 0, processorsBusy = 0;
+  double milliseconds = -1, cpuSeconds = 0, processorsBusy = 0, peakMegabytes = 0;
 };
 WholeRun RunsOfTheWholeCommand(const std::vector<std::string> &command, int runs) {
   std::vector<double> times;
-  double cpu = 0, wall = 0;
+  double cpu = 0, wall = 0, peak = 0;
   for (int i = 0; i < runs; ++i) {
-    double spent = 0;
-    const double time = TimedRun({"", command}, &spent);
+    rusage used{};
+    const double time = TimedRun({"", command}, &used);
     if (time < 0) return {};
     times.push_back(time);
-    cpu += spent;
+    cpu += static_cast<double>(used.ru_utime.tv_sec + used.ru_stime.tv_sec) +
+           static_cast<double>(used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1e6;
     wall += time / 1000;
+    peak = std::max(peak, static_cast<double>(used.ru_maxrss) / 1024);  // kilobytes on Linux
   }
-  return {Median(times), cpu / runs, cpu / wall};
+  return {Median(times), cpu / runs, cpu / wall, peak};
 }
 
 void PrintProcessorsBusy(const std::string &prefix, const WholeRun &run) {
-  std::printf("%s_processors_busy: %.1f of %u (processor time %.1f s a run)\n", prefix.c_str(),
-              run.processorsBusy, std::thread::hardware_concurrency(), run.cpuSeconds);
+  std::printf("%s_processors_busy: %.1f of %u (processor time %.1f s a run, peak memory %.0f MB)\n",
+              prefix.c_str(), run.processorsBusy, std::thread::hardware_concurrency(),
+              run.cpuSeconds, run.peakMegabytes);
 }
 
 // The gallery of 600 seeded random schemes written as files in every format that writes,
@@ -563,7 +565,20 @@ void TwinFigures(const std::filesystem::path &fixtures) {
   std::printf("twin_median_ms: %.1f\n", Median(times));
   std::printf("twin_slowest_ms: %.1f (budget 1000)\n",
               *std::max_element(times.begin(), times.end()));
-  std::vector<double> all;
+  // Then the same twins made to stay nearest the author's edition itself rather than the
+  // plain mirror: what the host's pairs and the twin's rules alone take from it.
+  // The plain mirror alone, before the search moves any colour.
+  auto mirrorOf = [](const Scheme &scheme) {
+    const MirrorLine line = MirrorOf(scheme);
+    Scheme mirror;
+    for (int i = 0; i < kColourCount; ++i)
+      mirror.set.colours[i] = MirrorColour(scheme.set.colours[i], line);
+    for (int i = 0; i < kSchemeRoleCount; ++i)
+      if (const std::optional<Rgb> &role = RoleColour(scheme.roles, static_cast<SchemeRole>(i)))
+        RoleColour(mirror.roles, static_cast<SchemeRole>(i)) = MirrorColour(*role, line);
+    return mirror;
+  };
+  std::vector<double> all, aimed, mirrored;
   for (const auto &[name, scheme] : editions) {
     if (!name.ends_with("-dark")) continue;
     const std::string stem = name.substr(0, name.size() - 5);
@@ -575,8 +590,19 @@ void TwinFigures(const std::filesystem::path &fixtures) {
                 Median(fromDark), Median(fromLight));
     all.insert(all.end(), fromDark.begin(), fromDark.end());
     all.insert(all.end(), fromLight.begin(), fromLight.end());
+    for (const auto &[from, to] : {std::pair{&scheme, &light}, std::pair{&light, &scheme}}) {
+      TwinRules rules;
+      rules.aim = PlaceSchemeRoles(*to).set;
+      const std::vector<double> distances =
+          ColourDistances(MakeTwin(*from, judged, rules).twin, *to);
+      aimed.insert(aimed.end(), distances.begin(), distances.end());
+      const std::vector<double> plain = ColourDistances(mirrorOf(*from), *to);
+      mirrored.insert(mirrored.end(), plain.begin(), plain.end());
+    }
   }
   std::printf("twin_median_dE_against_the_authors_twin: %.3f (budget 0.10)\n", Median(all));
+  std::printf("twin_plain_mirror_median_dE_against_the_authors_twin: %.3f\n", Median(mirrored));
+  std::printf("twin_median_dE_against_the_authors_twin_aiming_at_it: %.3f\n", Median(aimed));
 }
 
 }  // namespace

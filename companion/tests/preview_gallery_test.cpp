@@ -429,8 +429,9 @@ TEST(GalleryTest, CopiedCommandsNameTheRealFilesAsTheShellPassesThem) {
   EXPECT_EQ(ReadBytes(folder / "word"), (schemes / latin1).string());
 }
 
-// Over many files, a progress bar on standard error when it is a terminal, gone at the end.
-TEST(GalleryTest, ManyFilesShowAProgressBarOnATerminalOnly) {
+// Over many files, a progress bar on standard error when it is a terminal, gone at the end;
+// then one over the cards' looks, which take most of the time.
+TEST(GalleryTest, ManyFilesAndTheirLooksShowAProgressBarOnATerminalOnly) {
   const std::filesystem::path folder = TestFolder();
   for (int i = 0; i < 150; ++i)
     WriteBytes(folder / ("scheme-" + std::to_string(i) + ".conf"), ReferenceKittyText());
@@ -440,6 +441,9 @@ TEST(GalleryTest, ManyFilesShowAProgressBarOnATerminalOnly) {
   ASSERT_EQ(terminal.status, 0) << terminal.err;
   EXPECT_EQ(terminal.err.rfind("\r[", 0), 0u) << terminal.err;
   EXPECT_NE(terminal.err.find("] 0/150 files"), std::string::npos) << terminal.err;
+  const std::size_t looks = terminal.err.find("] 0/600 looks");
+  EXPECT_GT(looks, terminal.err.find("] 150/150 files")) << terminal.err;
+  EXPECT_NE(terminal.err.find("] 600/600 looks", looks), std::string::npos) << terminal.err;
   EXPECT_TRUE(terminal.err.ends_with("\r\x1b[K")) << terminal.err;
   EXPECT_EQ(RunInProcess(gallery).err, "");
 }
