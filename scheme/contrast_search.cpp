@@ -103,6 +103,12 @@ void ContrastSearch::BuildConstraints(const ContrastSearchProblem &problem) {
                          rule_.Measure(candidates_[fg][0].luminance, candidates_[fg][0].luminance);
       continue;
     }
+    if (!keep && !movable_[fg] && !movable_[bg]) {  // neither can move: as fixed as the above
+      fixedShortfall_ +=
+          std::max(0.0, pair.threshold - rule_.Measure(candidates_[fg][0].luminance,
+                                                       candidates_[bg][0].luminance));
+      continue;
+    }
     constraints_.push_back({Constraint::kPair, fg, bg, pair.threshold, !keep});
   }
   for (const auto &[one, other] : problem.apart)
