@@ -166,6 +166,22 @@ Answer Once(std::mutex &mutex, std::map<Key, std::shared_future<Answer>> &made, 
   return answer.get();
 }
 
+// Every field of the rules is in the keys below; a field added to either must join them.
+struct FixRulesFields {
+  ContrastRule contrast;
+  double maxChange;
+  int lightnessSteps;
+  long searchBudget;
+};
+struct TwinRulesFields {
+  ContrastRule contrast;
+  bool placeRoles;
+  int lightnessSteps;
+  long searchBudget;
+};
+static_assert(sizeof(FixRules) == sizeof(FixRulesFields));
+static_assert(sizeof(TwinRules) == sizeof(TwinRulesFields));
+
 }  // namespace
 
 FixResult LookSearches::Fix(const ColourSet &set, std::span<const JudgedPair> judged,
