@@ -5,6 +5,7 @@
 #include <map>
 #include <numbers>
 
+#include "scheme/contrast.h"
 #include "scheme/host_roles.h"
 #include "scheme/oklab.h"
 
@@ -60,13 +61,41 @@ std::string TwinName(std::string_view name, SchemeMode twinMode) {
   return name.empty() ? std::string(mark.substr(1)) : std::string(name) + std::string(mark);
 }
 
-double MirrorLine::Of(double lightness) const {
-  return std::clamp(background + foreground - lightness, 0.0, 1.0);
+namespace {
+
+// A colour's contrast with a background in APCA's powers, positive on the side the colour
+// lies: above the background as light text on it, below as dark text.
+double SignedContrast(double luminance, double background, bool lighter) {
+  const LuminanceTerms text = ApcaTermsOf(luminance), ground = ApcaTermsOf(background);
+  return lighter ? text.reverseText - ground.reverseBackground
+                 : ground.normalBackground - text.normalText;
+}
+
+}  // namespace
+
+// A colour on the lighter side of the scheme's background goes to the darker side of the
+// twin's, whose background is the scheme's foreground, and the other way round.
+double MirrorLine::Off(double luminance, double candidate) const {
+  const bool lighter = luminance >= background;
+  return std::fabs(SignedContrast(candidate, foreground, !lighter) -
+                   SignedContrast(luminance, background, lighter));
+}
+
+double MirrorLine::Of(double luminance) const {
+  const bool lighter = luminance >= background;
+  const double aim = SignedContrast(luminance, background, lighter);
+  // The contrast grows as the candidate moves away from the twin's background.
+  double near = foreground, far = lighter ? 0.0 : 1.0;
+  for (int step = 0; step < 60; ++step) {
+    const double middle = (near + far) / 2;
+    (SignedContrast(middle, foreground, !lighter) < aim ? near : far) = middle;
+  }
+  return (near + far) / 2;
 }
 
 MirrorLine MirrorOf(const Scheme &scheme) {
   const auto [background, foreground] = BackgroundAndForeground(scheme);
-  return {LightnessOf(background), LightnessOf(foreground)};
+  return {ApcaLuminance(background), ApcaLuminance(foreground)};
 }
 
 std::vector<Rgb> TwinCandidates(Rgb colour, int steps) {
@@ -90,13 +119,13 @@ std::vector<Rgb> TwinCandidates(Rgb colour, int steps) {
 
 namespace {
 
-// The candidate nearest the colour's mirrored lightness.
+// The candidate nearest the colour's place in the mirror.
 Rgb NearestToMirror(Rgb colour, std::span<const Rgb> candidates, const MirrorLine &mirror) {
-  const double aim = mirror.Of(LightnessOf(colour));
+  const double luminance = ApcaLuminance(colour);
   Rgb nearest = colour;
   double distance = INFINITY;
   for (Rgb candidate : candidates)
-    if (const double off = std::fabs(LightnessOf(candidate) - aim); off < distance) {
+    if (const double off = mirror.Off(luminance, ApcaLuminance(candidate)); off < distance) {
       distance = off;
       nearest = candidate;
     }
@@ -156,7 +185,7 @@ TwinResult MakeTwin(const Scheme &scheme, std::span<const JudgedPair> judged,
     candidates[colour] = lines.Candidates(original);
     const Rgb mirrored = lines.Mirror(original);
     result.mirror.colours[colour] = mirrored;
-    const Oklab aim = OklabOf(mirrored);
+    const Oklab aim = OklabOf(rules.aim ? rules.aim->colours[colour] : mirrored);
     for (Rgb candidate : candidates[colour]) {
       const Oklab at = OklabOf(candidate);
       problem.candidates[colour].push_back(

@@ -1,10 +1,10 @@
 // A scheme's twin: the same scheme in the other mode, a light one of a dark one and a dark
 // one of a light one, readable on the host and still itself.
 //
-// The plain mirror reflects every colour's OKLCH lightness so that the background and the
-// foreground change places (L' = Lbackground + Lforeground - L), hue and chroma kept where
-// the sRGB gamut holds them. The twin is the set closest to that mirror among the sets that
-// keep these rules, with the least total shortfall of the judged pairs first:
+// The plain mirror turns every colour over so that the background and the foreground change
+// places and each colour keeps its contrast with the background (MirrorLine), hue and chroma
+// kept where the sRGB gamut holds them. The twin is the set closest to that mirror among the sets
+// that keep these rules, with the least total shortfall of the judged pairs first:
 // - every colour keeps its OKLCH hue within 5 degrees (where it has a hue: chroma above
 //   0.02) and at least 80 % of its chroma, or all the gamut holds at its lightness;
 // - colours that could be told apart (OKLab distance at least kJustNoticeable) stay apart;
@@ -14,6 +14,7 @@
 // (scheme/host_roles.h) or in the plain ANSI mapping.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -40,17 +41,27 @@ inline constexpr double kTwinHueTolerance = 5;      // degrees
 inline constexpr double kTwinChromaShare = 0.8;     // of the colour's own chroma
 inline constexpr double kTwinHuelessChroma = 0.02;  // at or below: a grey, whose hue is noise
 
-// The lightness a colour takes in the plain mirror.
+// The plain mirror as contrast measures it. Each colour keeps its APCA contrast with the
+// background (the SAPC difference of powers, before APCA's clipping and offset) while the
+// background takes the foreground's place: a colour lighter than a dark background becomes
+// as much darker than the light one, in APCA's powers for that polarity. The background and
+// foreground change places (to a few thousandths) and an accent that reads on one ground
+// reads about as well on the other, where a mirror of OKLCH lightness or of WCAG 2
+// luminance makes light accents of a dark scheme nearly as dark as the light twin's text.
 struct MirrorLine {
-  double background, foreground;  // OKLCH lightness of the two that change places
-  double Of(double lightness) const;
+  double background, foreground;  // APCA luminance of the two that change places
+  // How far a colour of luminance `candidate` on the twin's background is from the contrast a
+  // colour of luminance `luminance` has on the scheme's: 0 for its place in the mirror.
+  double Off(double luminance, double candidate) const;
+  // The luminance of that place, 0..1.
+  double Of(double luminance) const;
 };
 MirrorLine MirrorOf(const Scheme &scheme);
 
 // The 8-bit colours along a colour's lightness line that keep its hue and chroma as the
 // twin's rules ask, darkest first.
 std::vector<Rgb> TwinCandidates(Rgb colour, int steps = kLightnessSteps);
-// The colour in the plain mirror: the candidate nearest the mirrored lightness.
+// The colour in the plain mirror: the candidate nearest its place in the mirror.
 Rgb MirrorColour(Rgb colour, const MirrorLine &mirror, int steps = kLightnessSteps);
 
 struct TwinRules {
@@ -58,6 +69,10 @@ struct TwinRules {
   bool placeRoles = true;  // judge the colours with the scheme's roles placed on the host
   int lightnessSteps = kLightnessSteps;
   long searchBudget = kDefaultSearchBudget;
+  // Colours to stay nearest instead of the plain mirror (host order, as the host shows them):
+  // to measure how far the host's pairs and the twin's rules alone take a twin from a given
+  // one, such as an author's own edition.
+  std::optional<ColourSet> aim;
 };
 
 struct TwinResult {

@@ -33,6 +33,7 @@
 #include "companion/scheme_looks.h"
 #include "scheme/fix.h"
 #include "scheme/formats.h"
+#include "scheme/host_roles.h"
 #include "scheme/judged_pairs.h"
 #include "scheme/oklab.h"
 #include "scheme/tests/colour_set_samples.h"
@@ -580,7 +581,20 @@ void TwinFigures(const std::filesystem::path &fixtures) {
   std::printf("twin_median_ms: %.1f\n", Median(times));
   std::printf("twin_slowest_ms: %.1f (budget 1000)\n",
               *std::max_element(times.begin(), times.end()));
-  std::vector<double> all;
+  // Then the same twins made to stay nearest the author's edition itself rather than the
+  // plain mirror: what the host's pairs and the twin's rules alone take from it.
+  // The plain mirror alone, before the search moves any colour.
+  auto mirrorOf = [](const Scheme &scheme) {
+    const MirrorLine line = MirrorOf(scheme);
+    Scheme mirror;
+    for (int i = 0; i < kColourCount; ++i)
+      mirror.set.colours[i] = MirrorColour(scheme.set.colours[i], line);
+    for (int i = 0; i < kSchemeRoleCount; ++i)
+      if (const std::optional<Rgb> &role = RoleColour(scheme.roles, static_cast<SchemeRole>(i)))
+        RoleColour(mirror.roles, static_cast<SchemeRole>(i)) = MirrorColour(*role, line);
+    return mirror;
+  };
+  std::vector<double> all, aimed, mirrored;
   for (const auto &[name, scheme] : editions) {
     if (!name.ends_with("-dark")) continue;
     const std::string stem = name.substr(0, name.size() - 5);
@@ -592,8 +606,19 @@ void TwinFigures(const std::filesystem::path &fixtures) {
                 Median(fromDark), Median(fromLight));
     all.insert(all.end(), fromDark.begin(), fromDark.end());
     all.insert(all.end(), fromLight.begin(), fromLight.end());
+    for (const auto &[from, to] : {std::pair{&scheme, &light}, std::pair{&light, &scheme}}) {
+      TwinRules rules;
+      rules.aim = PlaceSchemeRoles(*to).set;
+      const std::vector<double> distances =
+          ColourDistances(MakeTwin(*from, judged, rules).twin, *to);
+      aimed.insert(aimed.end(), distances.begin(), distances.end());
+      const std::vector<double> plain = ColourDistances(mirrorOf(*from), *to);
+      mirrored.insert(mirrored.end(), plain.begin(), plain.end());
+    }
   }
   std::printf("twin_median_dE_against_the_authors_twin: %.3f (budget 0.10)\n", Median(all));
+  std::printf("twin_plain_mirror_median_dE_against_the_authors_twin: %.3f\n", Median(mirrored));
+  std::printf("twin_median_dE_against_the_authors_twin_aiming_at_it: %.3f\n", Median(aimed));
 }
 
 }  // namespace

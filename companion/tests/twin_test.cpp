@@ -63,6 +63,29 @@ TEST(TwinTest, EveryOneOfOurSchemesHasATwinThatKeepsEveryRule) {
   }
 }
 
+// Aimed at the author's light edition, the twin of the dark one comes nearer it (in total
+// ΔE over the colours the host shows) than the twin aimed at the plain mirror, and still
+// meets every pair: what the bench uses to measure how far the host's pairs alone take a twin
+// from an author's edition.
+TEST(TwinTest, AimedAtAnAuthorsEditionTheTwinComesNearerIt) {
+  const std::vector<JudgedPair> judged = JudgedPairs(false);
+  const Scheme dark = ReadFixture(kFixtures / "../twin_fixtures/tidewater-dark.conf"),
+               light = ReadFixture(kFixtures / "../twin_fixtures/tidewater-light.conf");
+  const ColourSet author = PlaceSchemeRoles(light).set;
+  TwinRules rules;
+  rules.aim = author;
+  const TwinResult mirrored = MakeTwin(dark, judged, {}), aimed = MakeTwin(dark, judged, rules);
+  auto distance = [&](const ColourSet &set) {
+    double total = 0;
+    for (int i = 0; i < kColourCount; ++i)
+      total += OklabDistance(set.colours[i], author.colours[i]);
+    return total;
+  };
+  EXPECT_TRUE(aimed.rulesKept);
+  EXPECT_TRUE(aimed.remaining.empty());
+  EXPECT_LT(distance(aimed.colours), distance(mirrored.colours) - 0.5);
+}
+
 TEST(TwinTest, IsNamedForItsModeOnce) {
   const struct {
     const char *name;
@@ -78,19 +101,35 @@ TEST(TwinTest, IsNamedForItsModeOnce) {
   for (const auto &each : cases) EXPECT_EQ(TwinName(each.name, each.mode), each.twin);
 }
 
-// A scheme without roles turns on its black and white; the mirror puts them in each other's
-// place.
-TEST(TwinTest, TheMirrorSwapsTheBackgroundAndForegroundLightness) {
+// The mirror puts the background and the foreground in each other's place and gives every
+// colour the APCA contrast on the twin's background that it had on the scheme's, on the other
+// side of it: a dark scheme's light accents become as much darker than the light background.
+TEST(TwinTest, TheMirrorSwapsTheGroundAndKeepsEachColoursContrastWithTheBackground) {
   Scheme scheme;
   scheme.set = HostDefaultColours();
-  scheme.roles.background = Rgb{0x10, 0x10, 0x10};
-  scheme.roles.foreground = Rgb{0xe0, 0xe0, 0xe0};
+  scheme.roles.background = Rgb{0x1c, 0x1b, 0x29};
+  scheme.roles.foreground = Rgb{0xd8, 0xdc, 0xf0};
   const MirrorLine line = MirrorOf(scheme);
   EXPECT_EQ(ModeOf(scheme), SchemeMode::kDark);
-  EXPECT_NEAR(line.Of(line.background), line.foreground, 1e-12);
-  EXPECT_NEAR(line.Of(line.foreground), line.background, 1e-12);
-  EXPECT_EQ(line.Of(0), 1);  // beyond the two: limited to white
-  EXPECT_EQ(MirrorColour(*scheme.roles.background, line), *scheme.roles.foreground);
+  EXPECT_NEAR(line.Of(line.background), line.foreground, 0.01);
+  EXPECT_NEAR(line.Of(line.foreground), line.background, 0.002);
+  EXPECT_LT(OklabDistance(MirrorColour(*scheme.roles.background, line), *scheme.roles.foreground),
+            0.02);
+  EXPECT_LT(OklabDistance(MirrorColour(*scheme.roles.foreground, line), *scheme.roles.background),
+            0.02);
+  const Rgb twinBackground = MirrorColour(*scheme.roles.background, line);
+  // Light accents, a mid grey, and a colour darker than the background (which goes past the
+  // twin's background to white's side).
+  for (const Rgb colour : {Rgb{0x88, 0xb2, 0xf8}, Rgb{0xf0, 0x8a, 0xa6}, Rgb{0xa4, 0xe0, 0x9e},
+                           Rgb{0x80, 0x80, 0x80}, Rgb{0x0c, 0x0c, 0x10}}) {
+    SCOPED_TRACE(ToHex(colour));
+    const Rgb mirrored = MirrorColour(colour, line);
+    const double before = ApcaContrast(colour, *scheme.roles.background),
+                 after = ApcaContrast(mirrored, twinBackground);
+    EXPECT_NEAR(after, -before, 2.5);  // Lc, within what 8 bits and the ground's own step allow
+    EXPECT_NEAR(line.Off(ApcaLuminance(colour), line.Of(ApcaLuminance(colour))), 0, 1e-9);
+  }
+  EXPECT_NEAR(line.Of(1), 0, 1e-12);  // beyond the two: limited to black
 }
 
 }  // namespace
