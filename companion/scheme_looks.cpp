@@ -178,6 +178,7 @@ struct TwinRulesFields {
   bool placeRoles;
   int lightnessSteps;
   long searchBudget;
+  std::optional<ColourSet> aim;
 };
 static_assert(sizeof(FixRules) == sizeof(FixRulesFields));
 static_assert(sizeof(TwinRules) == sizeof(TwinRulesFields));
@@ -199,7 +200,7 @@ TwinResult LookSearches::Twin(const Scheme &scheme, std::span<const JudgedPair> 
   // The search does not read the name: the twin is searched for the scheme nameless, then named.
   Scheme nameless = scheme;
   nameless.name.clear();
-  TwinResult twin = Once(mutex_, twins_, std::tuple{nameless, key, rules.placeRoles},
+  TwinResult twin = Once(mutex_, twins_, std::tuple{nameless, key, rules.placeRoles, rules.aim},
                          [&] { return MakeTwin(nameless, judged, rules); });
   twin.twin.name = TwinName(scheme.name, twin.mode);
   return twin;
