@@ -21,6 +21,15 @@
 // range of luminance (APCA's is monotonic on each side of the other colour's luminance), so
 // the bound holds for either method.
 //
+// That bound lets a partner suit each pair on its own. A second one makes it pay: the open
+// colours joined by soft pairs form a graph, and over a spanning forest of it (taken breadth
+// first from the colours in most pairs, the hubs where the judged pairs meet) each colour's
+// term for a value is its shortfall with the assigned colours plus, per child, the least the
+// child's own term and their pair add with it. The judged pairs meet at a few hubs: once
+// those are assigned, what is left is nearly a forest and the bound nearly exact. A level
+// ends when either bound reaches the best set, and the roots' values whose terms take the
+// forest's bound past it go.
+//
 // It first looks for a full fix (every judged pair a hard constraint). There it decides, before
 // the values of a judged pair's two colours, which of them is the lighter: in a given order a
 // pair's contrast only grows as the two move apart, so the partner's end on the other side
@@ -68,6 +77,13 @@ void ContrastSearch::BuildCandidates(const ContrastSearchProblem &problem) {
     for (int number : order)
       candidates_[colour].push_back({given[number].colour, OklabOf(given[number].colour),
                                      rule_.TermsOf(given[number].colour), given[number].cost});
+    std::vector<int> byLuminance(candidates_[colour].size());
+    for (std::size_t i = 0; i < byLuminance.size(); ++i) byLuminance[i] = static_cast<int>(i);
+    std::stable_sort(byLuminance.begin(), byLuminance.end(), [&](int a, int b) {
+      return candidates_[colour][a].luminance.y < candidates_[colour][b].luminance.y;
+    });
+    for (std::size_t rank = 0; rank < byLuminance.size(); ++rank)
+      candidates_[colour][byLuminance[rank]].rank = static_cast<int>(rank);
     given_[colour] = std::move(order);
     movable_[colour] = candidates_[colour].size() > 1;
   }
@@ -103,7 +119,20 @@ void ContrastSearch::BuildConstraints(const ContrastSearchProblem &problem) {
     ++softPairs_[constraint.other];
     softLinks_[constraint.one].push_back({index, constraint.other});
     softLinks_[constraint.other].push_back({index, constraint.one});
+    const int low = std::min(constraint.one, constraint.other),
+              high = std::max(constraint.one, constraint.other);
+    const auto edge = std::find_if(edges_.begin(), edges_.end(), [&](const Edge &each) {
+      return each.one == low && each.other == high;
+    });
+    if (edge != edges_.end()) {
+      edge->pairs[1] = index;
+      continue;
+    }
+    edges_.push_back({low, high, {index, -1}});
+    edgesOf_[low].push_back({static_cast<int>(edges_.size()) - 1, high});
+    edgesOf_[high].push_back({static_cast<int>(edges_.size()) - 1, low});
   }
+  edgeSeen_.assign(edges_.size(), 0);
 }
 
 bool ContrastSearch::Holds(const Constraint &constraint, const Candidate &one,
@@ -307,6 +336,151 @@ bool ContrastSearch::PruneByBound(Level &level, const Score &bound,
   return true;
 }
 
+// The least shortfall an edge's pairs can have with a value of `colour` and a partner's value
+// between two of the partner's values in luminance: each pair at the better of the two ends.
+double ContrastSearch::LeastShortfall(const Edge &edge, int colour, const LuminanceTerms &luminance,
+                                      int low, int high) const {
+  const int partner = edge.one == colour ? edge.other : edge.one;
+  const LuminanceTerms &lowest = CandidateOf(partner, low).luminance,
+                       &highest = CandidateOf(partner, high).luminance;
+  double shortfall = 0;
+  for (int index : edge.pairs) {
+    if (index < 0) continue;
+    const Constraint &pair = constraints_[index];
+    shortfall +=
+        std::max(0.0, pair.threshold - std::max(Measure(pair, colour, luminance, lowest),
+                                                Measure(pair, colour, luminance, highest)));
+  }
+  return shortfall;
+}
+
+// The forest, taken breadth first from the colours in most soft pairs with open colours.
+void ContrastSearch::PlanForest(const Level &level) {
+  std::array<int, kColourCount> roots{}, openEdges{};
+  int count = 0;
+  for (int colour = 0; colour < kColourCount; ++colour) {
+    if (!Open(colour)) continue;
+    roots[count++] = colour;
+    for (const auto &[number, partner] : edgesOf_[colour]) openEdges[colour] += Open(partner);
+  }
+  std::stable_sort(roots.begin(), roots.begin() + count, [&](int a, int b) {
+    return openEdges[a] != openEdges[b] ? openEdges[a] > openEdges[b]
+                                        : level.alive[a].size() < level.alive[b].size();
+  });
+  forestOrder_.clear();
+  ++edgeStamp_;
+  std::array<bool, kColourCount> reached{};
+  for (int i = 0; i < count; ++i) {
+    if (reached[roots[i]]) continue;
+    reached[roots[i]] = true;
+    parent_[roots[i]] = -1;
+    std::size_t next = forestOrder_.size();
+    forestOrder_.push_back(roots[i]);
+    for (; next < forestOrder_.size(); ++next) {
+      const int colour = forestOrder_[next];
+      offForest_[colour].clear();
+      for (const auto &[number, partner] : edgesOf_[colour]) {
+        if (!Open(partner) || edgeSeen_[number] == edgeStamp_) continue;
+        edgeSeen_[number] = edgeStamp_;
+        if (reached[partner]) {
+          offForest_[colour].push_back(number);
+          continue;
+        }
+        reached[partner] = true;
+        parent_[partner] = colour;
+        parentEdge_[partner] = number;
+        forestOrder_.push_back(partner);
+      }
+    }
+  }
+}
+
+// Adds a child's subtree to its parent's term: for each of the parent's values, the least the
+// child's values add with it, bucket by bucket of the child's luminance.
+void ContrastSearch::PassUp(const Level &level, int child) {
+  constexpr int kBuckets = 32;
+  const int parent = parent_[child];
+  const Edge &edge = edges_[parentEdge_[child]];
+  const std::vector<int> &alive = level.alive[child];
+  const std::vector<double> &childTerm = term_[child];
+  const int count = static_cast<int>(candidates_[child].size());
+  buckets_.assign(kBuckets, Bucket{});
+  for (std::size_t i = 0; i < alive.size(); ++i) {
+    const int rank = CandidateOf(child, alive[i]).rank;
+    Bucket &bucket = buckets_[static_cast<long>(rank) * kBuckets / count];
+    bucket.least = std::min(bucket.least, childTerm[i]);
+    if (bucket.lowest < 0 || rank < CandidateOf(child, bucket.lowest).rank)
+      bucket.lowest = alive[i];
+    if (bucket.highest < 0 || rank > CandidateOf(child, bucket.highest).rank)
+      bucket.highest = alive[i];
+  }
+  std::erase_if(buckets_, [](const Bucket &bucket) { return bucket.lowest < 0; });
+  const std::vector<int> &parentAlive = level.alive[parent];
+  std::vector<double> &parentTerm = term_[parent];
+  work_ += static_cast<long>(alive.size() + parentAlive.size() * buckets_.size());
+  for (std::size_t i = 0; i < parentAlive.size(); ++i) {
+    const LuminanceTerms &luminance = CandidateOf(parent, parentAlive[i]).luminance;
+    double least = INFINITY;
+    for (const Bucket &bucket : buckets_)
+      least = std::min(least, bucket.least + LeastShortfall(edge, parent, luminance, bucket.lowest,
+                                                            bucket.highest));
+    parentTerm[i] += least;
+  }
+}
+
+// The forest's bound on the shortfall still to come, beyond what the assigned colours decided.
+double ContrastSearch::ForestBound(const Level &level) {
+  PlanForest(level);
+  for (int colour : forestOrder_) {
+    const std::vector<int> &alive = level.alive[colour];
+    std::vector<double> &term = term_[colour];
+    term.resize(alive.size());
+    for (std::size_t i = 0; i < alive.size(); ++i) term[i] = level.settled[colour][alive[i]];
+  }
+  double bound = 0;
+  for (auto colour = forestOrder_.rbegin(); colour != forestOrder_.rend(); ++colour) {
+    const std::vector<int> &alive = level.alive[*colour];
+    std::vector<double> &term = term_[*colour];
+    for (int number : offForest_[*colour]) {
+      const Edge &edge = edges_[number];
+      const int partner = edge.one == *colour ? edge.other : edge.one;
+      work_ += static_cast<long>(alive.size());
+      for (std::size_t i = 0; i < alive.size(); ++i)
+        term[i] += LeastShortfall(edge, *colour, CandidateOf(*colour, alive[i]).luminance,
+                                  level.lowest[partner], level.highest[partner]);
+    }
+    if (parent_[*colour] >= 0) {
+      PassUp(level, *colour);
+    } else {
+      rootLeast_[*colour] = *std::min_element(term.begin(), term.end());
+      bound += rootLeast_[*colour];
+    }
+  }
+  return bound;
+}
+
+// Removes the values of each root whose own term takes the forest's bound (the whole
+// shortfall bound, `forest`, with the level's cost bound) past the best set. False when a root
+// has none left.
+bool ContrastSearch::PruneRoots(Level &level, const Score &bound, double forest, bool &changed) {
+  for (int root : forestOrder_) {
+    if (parent_[root] >= 0) continue;
+    std::vector<int> &alive = level.alive[root];
+    const std::vector<double> &term = term_[root];
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < alive.size(); ++i) {
+      const Score with{forest - rootLeast_[root] + term[i], bound.cost};
+      if (with < bestScore_) alive[kept++] = alive[i];
+    }
+    if (kept == 0) return false;
+    if (kept == alive.size()) continue;
+    alive.resize(kept);
+    Range(level, root);
+    changed = true;
+  }
+  return true;
+}
+
 // Prunes until nothing more goes. False when a colour has no value left or the bound cannot
 // beat the best set; `bound` is then the level's lower bound.
 bool ContrastSearch::Tighten(Level &level, Score &bound) {
@@ -327,6 +501,10 @@ bool ContrastSearch::Tighten(Level &level, Score &bound) {
     bound = LowerBound(level, leastAdded);
     if (!(bound < bestScore_)) return false;
     if (!PruneByBound(level, bound, leastAdded, changed)) return false;
+    if (changed || pass_ == Pass::kFullFix || edges_.empty()) continue;
+    const double forest = DecidedShortfall() + ForestBound(level);
+    if (!(Score{forest, bound.cost} < bestScore_)) return false;
+    if (!PruneRoots(level, bound, forest, changed)) return false;
   }
   return true;
 }
@@ -359,12 +537,29 @@ void ContrastSearch::Record(const Score &score) {
 std::vector<int> ContrastSearch::ValueOrder(const Level &level, int colour) const {
   std::vector<int> order = level.alive[colour];
   if (pass_ == Pass::kFullFix) return order;
+  const bool root = !forestOrder_.empty() && forestOrder_.front() == colour;
   std::vector<std::pair<double, int>> ranked;
-  for (int number : order) ranked.push_back({Adds(colour, number, level), number});
+  for (std::size_t i = 0; i < order.size(); ++i)
+    ranked.push_back({root ? term_[colour][i] : Adds(colour, order[i], level), order[i]});
   std::stable_sort(ranked.begin(), ranked.end(),
                    [](const auto &a, const auto &b) { return a.first < b.first - kShortfallTie; });
   for (std::size_t i = 0; i < ranked.size(); ++i) order[i] = ranked[i].second;
   return order;
+}
+
+// The next level starts as this one for the open colours; what an assigned colour had left is
+// never read again, and copying it would cost more than anything else a level does.
+void ContrastSearch::CopyOpen(const Level &level, Level &next) const {
+  for (int colour = 0; colour < kColourCount; ++colour) {
+    if (!Open(colour)) continue;
+    next.alive[colour] = level.alive[colour];
+    next.settled[colour] = level.settled[colour];
+  }
+  next.lowest = level.lowest;
+  next.highest = level.highest;
+  next.darkest = level.darkest;
+  next.lightest = level.lightest;
+  next.lighter = level.lighter;
 }
 
 // Whether a value of a colour keeps a pair's decided order with what is left to its partner,
@@ -418,7 +613,7 @@ bool ContrastSearch::DescendOrders(int depth) {
       return true;
     }
     Level &next = levels_[depth + 1];
-    next = level;
+    CopyOpen(level, next);
     next.lighter[index] = order;
     Score bound;
     if (Tighten(next, bound)) Descend(depth + 1);
@@ -430,14 +625,17 @@ bool ContrastSearch::DescendOrders(int depth) {
 void ContrastSearch::Descend(int depth) {
   if (DescendOrders(depth)) return;
   const Level &level = levels_[depth];
-  const int colour = NextColour(level);
+  // While minimising the shortfall, the forest's first root: the colour in most soft pairs
+  // with open colours, whose values the forest's terms rank.
+  const int colour = pass_ == Pass::kLeastShortfall && !forestOrder_.empty() ? forestOrder_.front()
+                                                                             : NextColour(level);
   for (int number : ValueOrder(level, colour)) {
     if (work_ > budget_) {
       outOfBudget_ = true;
       return;
     }
     Level &next = levels_[depth + 1];
-    next = level;
+    CopyOpen(level, next);
     value_[colour] = number;
     assigned_[colour] = true;
     next.alive[colour] = {number};

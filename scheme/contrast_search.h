@@ -65,6 +65,7 @@ class ContrastSearch {
     Oklab lab;
     LuminanceTerms luminance;
     double cost = 0;
+    int rank = 0;  // its place among the colour's values by luminance, darkest first
   };
   // A rule between two colours. For a pair, `one` is the foreground; for an order, `one` is
   // the lighter colour.
@@ -90,6 +91,17 @@ class ContrastSearch {
     // the lighter (in luminance), 1 the foreground, -1 the background, 0 not decided yet.
     std::vector<signed char> lighter;
   };
+  // The soft pairs between two colours: one, or both ways round.
+  struct Edge {
+    int one, other;
+    std::array<int, 2> pairs{-1, -1};  // constraint numbers
+  };
+  // Per luminance bucket of a colour's values left: the least term, and the values of the
+  // least and most luminance.
+  struct Bucket {
+    double least = INFINITY;
+    int lowest = -1, highest = -1;
+  };
   enum class Pass { kFullFix, kLeastShortfall };
 
   void BuildCandidates(const ContrastSearchProblem &problem);
@@ -97,6 +109,7 @@ class ContrastSearch {
   void RunPass(Pass pass, int stride, long budget);
   bool Start(int stride);
   void Descend(int depth);
+  void CopyOpen(const Level &level, Level &next) const;
   bool DescendOrders(int depth);
   int NextPair(const Level &level) const;
   bool KeepsOrder(const Constraint &pair, int order, int colour, const LuminanceTerms &luminance,
@@ -124,6 +137,12 @@ class ContrastSearch {
   Score LowerBound(Level &level, std::array<double, kColourCount> &leastAdded);
   bool PruneByBound(Level &level, const Score &bound,
                     const std::array<double, kColourCount> &leastAdded, bool &changed);
+  double LeastShortfall(const Edge &edge, int colour, const LuminanceTerms &luminance, int low,
+                        int high) const;
+  void PlanForest(const Level &level);
+  void PassUp(const Level &level, int child);
+  double ForestBound(const Level &level);
+  bool PruneRoots(Level &level, const Score &bound, double forest, bool &changed);
   Score StartingScore() const;
   bool ConstantsKeepTheirRules() const;
   FixOutcome Outcome(bool fullFixOnly) const;
@@ -149,6 +168,25 @@ class ContrastSearch {
   std::array<bool, kColourCount> assigned_{};
   Score bestScore_{INFINITY, INFINITY}, rootBound_;
   std::array<std::vector<double>, kColourCount> adds_;
+
+  // A second bound on the shortfall, the forest's: the open colours joined by soft pairs form
+  // a graph, of which it takes a spanning forest. A colour's term for each value left (by
+  // place in its list) is its shortfall with the assigned colours, plus per child the least
+  // the child's term and their pairs can add with it (over the child's values in luminance
+  // buckets, each at its least term and its best end), plus each pair off the forest at the
+  // best its partner's range allows; the roots' least terms add up to the bound. Where the
+  // owners' bound counts a pair with a partner that is free to suit it, the forest's makes
+  // the partner pay for it with its other pairs.
+  std::vector<Edge> edges_;
+  std::array<std::vector<std::pair<int, int>>, kColourCount> edgesOf_;  // (edge, partner)
+  std::array<std::vector<double>, kColourCount> term_;
+  std::array<int, kColourCount> parent_{}, parentEdge_{};
+  std::array<std::vector<int>, kColourCount> offForest_;
+  std::vector<int> forestOrder_;  // parents before children
+  std::array<double, kColourCount> rootLeast_{};
+  std::vector<int> edgeSeen_;
+  int edgeStamp_ = 0;
+  std::vector<Bucket> buckets_;
 };
 
 }  // namespace zoreva
