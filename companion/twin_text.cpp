@@ -54,8 +54,8 @@ std::string TwinReport(const Scheme &scheme, const TwinResult &twin, const Contr
   const std::string name = scheme.name.empty() ? "the scheme" : '"' + scheme.name + '"';
   std::string text = RuleSentence(rule) + '\n';
   text += Line(
-      "The %s twin of %s, \"%s\": the plain mirror swaps the lightness of its "
-      "background and foreground",
+      "The %s twin of %s, \"%s\": the plain mirror swaps its background and "
+      "foreground and keeps each colour's contrast with the background",
       std::string(ModeName(twin.mode)).c_str(), name.c_str(), twin.twin.name.c_str());
   if (twin.moves.empty()) return text + "; no colour moves from it.\n" + Verdict(twin);
   text += "; these colours move from it:\n";

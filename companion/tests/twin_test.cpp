@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 
 #include "companion_run.h"
 #include "scheme/formats.h"
 #include "scheme/formats/scheme_pairs.h"
 #include "scheme/host_roles.h"
 #include "scheme/judged_pairs.h"
+#include "scheme/tests/colour_set_samples.h"
 #include "twin_rule_check.h"
 
 namespace zoreva {
@@ -61,6 +63,49 @@ TEST(TwinTest, EveryOneOfOurSchemesHasATwinThatKeepsEveryRule) {
     EXPECT_EQ(JudgeContrast(twin.colours, judged, kWcagRule).Failing().size(),
               twin.remaining.size());
   }
+}
+
+// Beyond our schemes: seeded random ones, with and without a background and foreground of
+// their own, and the degenerate ones (one grey for everything; black and white), whose
+// mirrors clamp and crowd colours together. Wherever the search finds a set, it keeps every
+// rule as the independent check measures them.
+TEST(TwinTest, RandomAndDegenerateSchemesHaveTwinsThatKeepEveryRule) {
+  const std::vector<JudgedPair> judged = JudgedPairs(false);
+  std::mt19937 random(32);
+  std::vector<Scheme> schemes;
+  for (int i = 0; i < 16; ++i) {
+    Scheme scheme{"random", RandomColourSet(random), {}};
+    if (i % 4 != 3) {
+      const ColourSet roles = RandomColourSet(random);
+      scheme.roles.background = roles.colours[0];
+      scheme.roles.foreground = roles.colours[1];
+      scheme.roles.cursor = roles.colours[2];
+    }
+    schemes.push_back(scheme);
+  }
+  Scheme grey{"grey", {}, {}};
+  grey.set.colours.fill(Rgb{0x80, 0x80, 0x80});
+  grey.roles.background = grey.roles.foreground = Rgb{0x80, 0x80, 0x80};
+  schemes.push_back(grey);
+  Scheme blackAndWhite{"black and white", {}, {}};
+  for (int i = 0; i < kColourCount; ++i)
+    blackAndWhite.set.colours[i] = i % 2 ? Rgb{0xff, 0xff, 0xff} : Rgb{0, 0, 0};
+  schemes.push_back(blackAndWhite);
+  TwinRules rules;
+  rules.searchBudget = 5'000'000;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < schemes.size(); ++i) {
+    SCOPED_TRACE(i);
+    const Scheme &scheme = schemes[i];
+    const TwinResult twin = MakeTwin(scheme, judged, rules);
+    if (!twin.rulesKept) continue;
+    ++kept;
+    const auto [background, foreground] = BackgroundAndForeground(scheme);
+    for (const std::string &broken : TwinRuleBreaks(
+             PlaceSchemeRoles(scheme).set, PlaceSchemeRoles(twin.twin).set, background, foreground))
+      ADD_FAILURE() << broken;
+  }
+  EXPECT_EQ(kept, schemes.size());  // the search finds a set for every one of them
 }
 
 // Aimed at the author's light edition, the twin of the dark one comes nearer it (in total
