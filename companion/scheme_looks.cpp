@@ -166,6 +166,23 @@ Answer Once(std::mutex &mutex, std::map<Key, std::shared_future<Answer>> &made, 
   return answer.get();
 }
 
+// Every field of the rules is in the keys below; a field added to either must join them.
+struct FixRulesFields {
+  ContrastRule contrast;
+  double maxChange;
+  int lightnessSteps;
+  long searchBudget;
+};
+struct TwinRulesFields {
+  ContrastRule contrast;
+  bool placeRoles;
+  int lightnessSteps;
+  long searchBudget;
+  std::optional<ColourSet> aim;
+};
+static_assert(sizeof(FixRules) == sizeof(FixRulesFields));
+static_assert(sizeof(TwinRules) == sizeof(TwinRulesFields));
+
 }  // namespace
 
 FixResult LookSearches::Fix(const ColourSet &set, std::span<const JudgedPair> judged,
@@ -183,7 +200,7 @@ TwinResult LookSearches::Twin(const Scheme &scheme, std::span<const JudgedPair> 
   // The search does not read the name: the twin is searched for the scheme nameless, then named.
   Scheme nameless = scheme;
   nameless.name.clear();
-  TwinResult twin = Once(mutex_, twins_, std::tuple{nameless, key, rules.placeRoles},
+  TwinResult twin = Once(mutex_, twins_, std::tuple{nameless, key, rules.placeRoles, rules.aim},
                          [&] { return MakeTwin(nameless, judged, rules); });
   twin.twin.name = TwinName(scheme.name, twin.mode);
   return twin;

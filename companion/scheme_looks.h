@@ -49,7 +49,9 @@ class LookSearches {
   using RulesKey = std::tuple<std::vector<JudgedPair>, ContrastMethod, double, double, int, long>;
   std::mutex mutex_;
   std::map<std::tuple<ColourSet, RulesKey, double>, std::shared_future<FixResult>> fixes_;
-  std::map<std::tuple<Scheme, RulesKey, bool>, std::shared_future<TwinResult>> twins_;
+  std::map<std::tuple<Scheme, RulesKey, bool, std::optional<ColourSet>>,
+           std::shared_future<TwinResult>>
+      twins_;
 };
 
 struct SchemeLook {

@@ -21,6 +21,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
 #include <string>
@@ -222,6 +223,21 @@ void GalleryFigures() {
       (static_cast<double>(std::filesystem::file_size(page)) - fixed) / kSchemes;
   std::printf("gallery_600_schemes_write_ms: %.1f (budget 1000)\n", write.milliseconds);
   PrintProcessorsBusy("gallery_600_schemes", write);
+  // Beside the random sets, our own schemes (the readers', the fix's and the twin's fixtures),
+  // whose searches end far sooner.
+  const std::filesystem::path fixtures = ZOREVA_SCHEME_FIXTURES;
+  const WholeRun ours = RunsOfTheWholeCommand(
+      {ZOREVA_SCHEME_PROGRAM, "gallery", fixtures.string(),
+       (fixtures.parent_path() / "contrast_fixtures").string(),
+       (fixtures.parent_path() / "twin_fixtures").string(), "-o", page.string()},
+      kRuns);
+  const std::string html = ReadAll(page), start = "application/json\">";
+  const std::size_t data = html.find(start) + start.size();
+  const std::size_t cards =
+      nlohmann::json::parse(html.substr(data, html.find("</script>", data) - data))["schemes"]
+          .size();
+  std::printf("gallery_of_our_%zu_schemes_ms: %.1f\n", cards, ours.milliseconds);
+  PrintProcessorsBusy("gallery_of_our_schemes", ours);
   std::printf("gallery_page_fixed_kb: %.1f (budget 200)\n", fixed / 1024);
   std::printf("gallery_page_bytes_per_scheme: %.0f (budget 1024)\n", perScheme);
   std::filesystem::remove_all(folder);
