@@ -36,7 +36,8 @@
 // supports a value exactly, and far fewer values survive than the two ends of a range leave.
 // Only when no full fix exists does it minimise the shortfall, from a coarse pass over every
 // few values and each colour's darkest and lightest (where a shortfall is least) to a good
-// first set, then over all of them. The full-fix search may spend half the budget, so that a
+// first set, which moving one colour at a time over all its values then polishes, then over
+// all of them. The full-fix search may spend half the budget, so that a
 // search that cannot rule a full fix out still leaves the rest for the least shortfall.
 
 namespace zoreva {
@@ -707,6 +708,60 @@ ContrastSearch::Score ContrastSearch::StartingScore() const {
   return score;
 }
 
+// The best set so far, one colour at a time moved to whichever of all its values (not only
+// the coarse pass's) makes the set better while every hard rule holds, until none does: a
+// better first set for the search over all values to beat.
+void ContrastSearch::Polish() {
+  if (!found_) return;
+  pass_ = Pass::kLeastShortfall;
+  for (int colour = 0; colour < kColourCount; ++colour) value_[colour] = best_[colour];
+  assigned_.fill(true);
+  Score current = bestScore_;
+  for (bool improved = true; improved && work_ < totalBudget_;) {
+    improved = false;
+    for (int colour = 0; colour < kColourCount; ++colour) {
+      if (!movable_[colour]) continue;
+      const int was = value_[colour], count = static_cast<int>(candidates_[colour].size());
+      int chosen = was;
+      for (int number = 0; number < count; ++number) {
+        value_[colour] = number;
+        if (number == was || !KeepsHardRules(colour)) continue;
+        if (const Score score = Current(); score < current) {
+          current = score;
+          chosen = number;
+        }
+      }
+      work_ += static_cast<long>(count) * static_cast<long>(constraints_.size());
+      value_[colour] = chosen;
+      improved |= chosen != was;
+    }
+  }
+  if (current < bestScore_) Record(current);
+  assigned_.fill(false);
+}
+
+// Whether a colour's value keeps every hard rule with the other colours' values.
+bool ContrastSearch::KeepsHardRules(int colour) const {
+  for (const auto &[index, partner] : links_[colour]) {
+    const Constraint &constraint = constraints_[index];
+    if (Hard(constraint) && !Holds(constraint, CandidateOf(constraint.one, ValueOf(constraint.one)),
+                                   CandidateOf(constraint.other, ValueOf(constraint.other))))
+      return false;
+  }
+  return true;
+}
+
+int ContrastSearch::ValueOf(int colour) const { return movable_[colour] ? value_[colour] : 0; }
+
+// The score of the set of every colour's value, counted as the search counts it (the cost of
+// the colours that move).
+ContrastSearch::Score ContrastSearch::Current() const {
+  Score score{DecidedShortfall(), 0};
+  for (int colour = 0; colour < kColourCount; ++colour)
+    if (movable_[colour]) score.cost += CandidateOf(colour, value_[colour]).cost;
+  return score;
+}
+
 // A hard rule between two constants that fails leaves no set at all.
 bool ContrastSearch::ConstantsKeepTheirRules() const {
   for (const Constraint &constraint : constraints_)
@@ -738,6 +793,7 @@ ContrastSearchResult ContrastSearch::Run() {
       Record(StartingScore());
     }
     RunPass(Pass::kLeastShortfall, kCoarseStride, spent + (totalBudget_ - spent) / 4);
+    Polish();
     RunPass(Pass::kLeastShortfall, 1, totalBudget_);
   }
   result.outcome = Outcome(fullFixOnly_);

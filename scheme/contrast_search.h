@@ -144,6 +144,10 @@ class ContrastSearch {
   double ForestBound(const Level &level);
   bool PruneRoots(Level &level, const Score &bound, double forest, bool &changed);
   Score StartingScore() const;
+  void Polish();
+  bool KeepsHardRules(int colour) const;
+  int ValueOf(int colour) const;
+  Score Current() const;
   bool ConstantsKeepTheirRules() const;
   FixOutcome Outcome(bool fullFixOnly) const;
 
