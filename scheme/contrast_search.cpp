@@ -103,6 +103,12 @@ void ContrastSearch::BuildConstraints(const ContrastSearchProblem &problem) {
                          rule_.Measure(candidates_[fg][0].luminance, candidates_[fg][0].luminance);
       continue;
     }
+    if (!keep && !movable_[fg] && !movable_[bg]) {  // neither can move: as fixed as the above
+      fixedShortfall_ +=
+          std::max(0.0, pair.threshold - rule_.Measure(candidates_[fg][0].luminance,
+                                                       candidates_[bg][0].luminance));
+      continue;
+    }
     constraints_.push_back({Constraint::kPair, fg, bg, pair.threshold, !keep});
   }
   for (const auto &[one, other] : problem.apart)
@@ -548,12 +554,13 @@ std::vector<int> ContrastSearch::ValueOrder(const Level &level, int colour) cons
 }
 
 // The next level starts as this one for the open colours; what an assigned colour had left is
-// never read again, and copying it would cost more than anything else a level does.
+// never read again, and copying it would cost more than anything else a level does (nor are
+// the shortfalls settled, while seeking a full fix).
 void ContrastSearch::CopyOpen(const Level &level, Level &next) const {
   for (int colour = 0; colour < kColourCount; ++colour) {
     if (!Open(colour)) continue;
     next.alive[colour] = level.alive[colour];
-    next.settled[colour] = level.settled[colour];
+    if (pass_ == Pass::kLeastShortfall) next.settled[colour] = level.settled[colour];
   }
   next.lowest = level.lowest;
   next.highest = level.highest;

@@ -240,6 +240,19 @@ TEST(FixContrastTest, LeavesASetThatPassesAlone) {
   EXPECT_TRUE(fixed.remaining.empty());
 }
 
+// With --max-change 0 no colour can move: what is short stays short, and that is proven, not
+// a full fix.
+TEST(FixContrastTest, ClaimsNoFullFixWhenNoColourCanMove) {
+  ColourSet set;
+  set.colours.fill(*ParseHex("#777777"));
+  FixRules rules;
+  rules.maxChange = 0;
+  const FixResult fixed = FixContrast(set, HostJudgedPairs(), rules);
+  EXPECT_EQ(fixed.colours, set);
+  EXPECT_EQ(fixed.remaining.size(), HostJudgedPairs().size());
+  EXPECT_EQ(fixed.outcome, FixOutcome::kLeastShortfallProven);
+}
+
 // Each rule, on a case where the plain smallest change would break it.
 TEST(FixContrastTest, KeepsColoursApartInOrderAndNearThemselvesAndSaysWhatIsLeftShort) {
   struct Case {
