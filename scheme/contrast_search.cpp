@@ -34,10 +34,15 @@
 // the values of a judged pair's two colours, which of them is the lighter: in a given order a
 // pair's contrast only grows as the two move apart, so the partner's end on the other side
 // supports a value exactly, and far fewer values survive than the two ends of a range leave.
-// Only when no full fix exists does it minimise the shortfall, from a coarse pass over every
-// few values and each colour's darkest and lightest (where a shortfall is least) to a good
-// first set, which moving one colour at a time over all its values then polishes, then over
-// all of them. The full-fix search may spend half the budget, so that a
+// Only when no full fix exists does it minimise the shortfall. Its first set comes from the
+// same search for a full fix with every judged pair's threshold lowered by a small share (5 %,
+// then 10 %, then 20 %, each with a sixteenth of the budget, up to the first set found), then
+// from a coarse pass over every few values and each colour's darkest and lightest (where a
+// shortfall is least); moving one colour at a time over all its values polishes it, and the
+// search over all values starts from it. No pair of a set better than the best one can fall
+// shorter than the best set's whole shortfall, so while it is small every judged pair is
+// nearly a hard rule: the rules prune with it, and the pairs' orders are decided as in the
+// search for a full fix. The full-fix search may spend half the budget, so that a
 // search that cannot rule a full fix out still leaves the rest for the least shortfall.
 
 namespace zoreva {
@@ -46,6 +51,10 @@ namespace {
 
 constexpr double kShortfallTie = 1e-9, kCostTie = 1e-12;
 constexpr int kCoarseStride = 6;
+// The shares of their thresholds by which the judged pairs are lowered in turn in the search
+// for a first set, and the share of the budget each such search may spend.
+constexpr double kRelaxedShares[] = {0.05, 0.1, 0.2};
+constexpr long kRelaxedBudgetShare = 16;
 
 double SquaredDistance(const Oklab &one, const Oklab &other) {
   const double l = one.lightness - other.lightness, a = one.a - other.a, b = one.b - other.b;
@@ -63,7 +72,8 @@ ContrastSearch::ContrastSearch(const ContrastSearchProblem &problem)
     : rule_(problem.rule),
       totalBudget_(problem.budget),
       cheapestKeepsRules_(problem.cheapestKeepsRules),
-      fullFixOnly_(problem.fullFixOnly) {
+      fullFixOnly_(problem.fullFixOnly),
+      firstOnly_(problem.fullFixOnly) {
   BuildCandidates(problem);
   BuildConstraints(problem);
 }
@@ -146,7 +156,7 @@ bool ContrastSearch::Holds(const Constraint &constraint, const Candidate &one,
                            const Candidate &other) const {
   switch (constraint.kind) {
     case Constraint::kPair:
-      return rule_.Measure(one.luminance, other.luminance) >= constraint.threshold;
+      return rule_.Measure(one.luminance, other.luminance) >= Needed(constraint);
     case Constraint::kApart:
       return SquaredDistance(one.lab, other.lab) >= kJustNoticeable * kJustNoticeable;
     case Constraint::kOrder: return one.lab.lightness > other.lab.lightness;
@@ -216,6 +226,13 @@ bool ContrastSearch::Settle(Level &level, int by) {
       });
       if (alive.empty()) return false;
     } else if (constraint.kind == Constraint::kPair) {
+      if (const double needed = Needed(constraint); needed > 0) {
+        std::erase_if(alive, [&](int number) {
+          return Measure(constraint, colour, CandidateOf(colour, number).luminance,
+                         fixed.luminance) < needed;
+        });
+        if (alive.empty()) return false;
+      }
       std::vector<double> &settled = level.settled[colour];
       for (int number : alive)
         settled[number] +=
@@ -243,9 +260,18 @@ double ContrastSearch::Adds(int colour, int number, const Level &level) const {
   for (const auto &[index, partner] : softLinks_[colour]) {
     if (!Open(partner)) continue;
     const Constraint &pair = constraints_[index];
-    if (Owns(pair, colour))
+    if (!Owns(pair, colour)) continue;
+    if (const signed char order = level.lighter[index]; order != 0) {  // the partner's end on
+      const bool lighter = (pair.one == colour) == (order > 0);        // the other side
+      shortfall += std::max(
+          0.0, pair.threshold - Measure(pair, colour, luminance,
+                                        CandidateOf(partner, lighter ? level.lowest[partner]
+                                                                     : level.highest[partner])
+                                            .luminance));
+    } else {
       shortfall +=
           std::max(0.0, pair.threshold - BestMeasure(pair, colour, luminance, level, partner));
+    }
   }
   return shortfall;
 }
@@ -267,7 +293,8 @@ bool ContrastSearch::PruneUnsupported(Level &level, int colour) {
   std::vector<int> &alive = level.alive[colour];
   for (const auto &[index, partner] : links_[colour]) {
     const Constraint &constraint = constraints_[index];
-    if (!Open(partner) || !Hard(constraint) || constraint.kind == Constraint::kApart) continue;
+    if (!Open(partner) || constraint.kind == Constraint::kApart) continue;
+    if (!Hard(constraint) && level.lighter[index] == 0 && !(Needed(constraint) > 0)) continue;
     work_ += static_cast<long>(alive.size());
     if (constraint.kind == Constraint::kPair && level.lighter[index] != 0) {
       std::erase_if(alive, [&](int number) {
@@ -275,9 +302,10 @@ bool ContrastSearch::PruneUnsupported(Level &level, int colour) {
                            CandidateOf(colour, number).luminance, level, partner);
       });
     } else if (constraint.kind == Constraint::kPair) {
+      const double needed = Needed(constraint);
       std::erase_if(alive, [&](int number) {
         return BestMeasure(constraint, colour, CandidateOf(colour, number).luminance, level,
-                           partner) < constraint.threshold;
+                           partner) < needed;
       });
     } else {
       const bool lighter = constraint.one == colour;
@@ -533,7 +561,15 @@ int ContrastSearch::NextColour(const Level &level) const {
   return chosen;
 }
 
+// A set the search reached: with relaxed thresholds its true score, which replaces the best
+// set only when better.
+void ContrastSearch::Keep(const Score &bound) {
+  const Score score = relaxed_ > 0 ? Current() : bound;
+  if (score < bestScore_) Record(score);
+}
+
 void ContrastSearch::Record(const Score &score) {
+  recorded_ = true;
   bestScore_ = score;
   found_ = true;
   for (int colour = 0; colour < kColourCount; ++colour)
@@ -581,18 +617,26 @@ bool ContrastSearch::KeepsOrder(const Constraint &pair, int order, int colour,
   const LuminanceTerms &other =
       CandidateOf(partner, lighter ? level.lowest[partner] : level.highest[partner]).luminance;
   if (lighter ? luminance.y < other.y : luminance.y > other.y) return false;
-  return Measure(pair, colour, luminance, other) >= pair.threshold;
+  return Measure(pair, colour, luminance, other) >= Needed(pair);
+}
+
+// The contrast a pair needs in any set better than the best one found: its threshold when it
+// is a hard rule; else, as no pair of a better set falls shorter than the best set's whole
+// shortfall, its threshold less that.
+double ContrastSearch::Needed(const Constraint &pair) const {
+  if (pass_ == Pass::kFullFix && pair.soft) return pair.threshold * (1 - relaxed_);
+  if (Hard(pair)) return pair.threshold;
+  return pair.threshold - bestScore_.shortfall - kShortfallTie;
 }
 
 // While seeking a full fix: the judged pair with both colours open and no order yet whose
 // colours are in the most pairs; -1 when there is none.
 int ContrastSearch::NextPair(const Level &level) const {
-  if (pass_ != Pass::kFullFix) return -1;
   int chosen = -1, weight = 0;
   for (int index = 0; index < static_cast<int>(constraints_.size()); ++index) {
     const Constraint &pair = constraints_[index];
     if (pair.kind != Constraint::kPair || !pair.soft || level.lighter[index] != 0 ||
-        !Open(pair.one) || !Open(pair.other))
+        !Open(pair.one) || !Open(pair.other) || !(Needed(pair) > 0))
       continue;
     const int mine = softPairs_[pair.one] + softPairs_[pair.other];
     if (chosen < 0 || mine > weight) {
@@ -625,7 +669,7 @@ bool ContrastSearch::DescendOrders(int depth) {
     next.lighter[index] = order;
     Score bound;
     if (Tighten(next, bound)) Descend(depth + 1);
-    if (outOfBudget_ || (fullFixOnly_ && found_)) return true;
+    if (outOfBudget_ || (firstOnly_ && recorded_)) return true;
   }
   return true;
 }
@@ -650,12 +694,12 @@ void ContrastSearch::Descend(int depth) {
     Score bound;
     if (Settle(next, colour) && Tighten(next, bound)) {
       if (NextColour(next) < 0)
-        Record(bound);
+        Keep(bound);
       else
         Descend(depth + 1);
     }
     assigned_[colour] = false;
-    if (outOfBudget_ || (fullFixOnly_ && found_)) return;  // one full fix answers that search
+    if (outOfBudget_ || (firstOnly_ && recorded_)) return;  // one set answers that search
   }
 }
 
@@ -692,11 +736,12 @@ void ContrastSearch::RunPass(Pass pass, int stride, long budget) {
   pass_ = pass;
   budget_ = budget;
   outOfBudget_ = false;
+  recorded_ = false;
   if (!Start(stride)) return;
   if (NextColour(levels_[0]) >= 0)
     Descend(0);
   else
-    Record(rootBound_);
+    Keep(rootBound_);
 }
 
 // The set of each colour's first value, cost 0 for the cheapest.
@@ -791,6 +836,16 @@ ContrastSearchResult ContrastSearch::Run() {
     if (cheapestKeepsRules_) {
       value_.fill(0);
       Record(StartingScore());
+    }
+    // A first set from the full-fix search with every judged pair's threshold lowered by a
+    // little, then a little more: any set it finds has each pair short by at most that much.
+    for (const double relaxed : kRelaxedShares) {
+      relaxed_ = relaxed;
+      firstOnly_ = true;
+      RunPass(Pass::kFullFix, 1, work_ + totalBudget_ / kRelaxedBudgetShare);
+      relaxed_ = 0;
+      firstOnly_ = fullFixOnly_;
+      if (recorded_) break;
     }
     RunPass(Pass::kLeastShortfall, kCoarseStride, spent + (totalBudget_ - spent) / 4);
     Polish();

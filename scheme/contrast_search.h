@@ -112,11 +112,13 @@ class ContrastSearch {
   void CopyOpen(const Level &level, Level &next) const;
   bool DescendOrders(int depth);
   int NextPair(const Level &level) const;
+  double Needed(const Constraint &pair) const;
   bool KeepsOrder(const Constraint &pair, int order, int colour, const LuminanceTerms &luminance,
                   const Level &level, int partner) const;
   std::vector<int> ValueOrder(const Level &level, int colour) const;
   int NextColour(const Level &level) const;
   void Record(const Score &score);
+  void Keep(const Score &bound);
 
   bool Holds(const Constraint &constraint, const Candidate &one, const Candidate &other) const;
   bool Hard(const Constraint &constraint) const;
@@ -167,6 +169,8 @@ class ContrastSearch {
   Pass pass_ = Pass::kFullFix;
   long budget_ = 0, work_ = 0;
   bool outOfBudget_ = false, found_ = false;
+  bool firstOnly_, recorded_ = false;  // the pass ends at its first set; it found one
+  double relaxed_ = 0;  // the share by which a full-fix pass lowers the judged pairs' thresholds
   std::vector<Level> levels_;
   std::array<int, kColourCount> value_{}, best_{};
   std::array<bool, kColourCount> assigned_{};
