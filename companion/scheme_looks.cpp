@@ -180,23 +180,37 @@ struct TwinRulesFields {
   long searchBudget;
   std::optional<ColourSet> aim;
 };
+struct ContrastRuleFields {
+  ContrastMethod method;
+  double text, nonText;
+};
+static_assert(sizeof(ContrastRule) == sizeof(ContrastRuleFields));
 static_assert(sizeof(FixRules) == sizeof(FixRulesFields));
 static_assert(sizeof(TwinRules) == sizeof(TwinRulesFields));
 
 }  // namespace
 
+LookSearches::RulesKey LookSearches::KeyOf(std::span<const JudgedPair> judged,
+                                           const ContrastRule &contrast, int lightnessSteps,
+                                           long searchBudget) {
+  return {{judged.begin(), judged.end()},
+          contrast.method,
+          contrast.text,
+          contrast.nonText,
+          lightnessSteps,
+          searchBudget};
+}
+
 FixResult LookSearches::Fix(const ColourSet &set, std::span<const JudgedPair> judged,
                             const FixRules &rules) {
-  const RulesKey key{{judged.begin(), judged.end()}, rules.contrast.method, rules.contrast.text,
-                     rules.contrast.nonText,         rules.lightnessSteps,  rules.searchBudget};
+  const RulesKey key = KeyOf(judged, rules.contrast, rules.lightnessSteps, rules.searchBudget);
   return Once(mutex_, fixes_, std::tuple{set, key, rules.maxChange},
               [&] { return FixContrast(set, judged, rules); });
 }
 
 TwinResult LookSearches::Twin(const Scheme &scheme, std::span<const JudgedPair> judged,
                               const TwinRules &rules) {
-  const RulesKey key{{judged.begin(), judged.end()}, rules.contrast.method, rules.contrast.text,
-                     rules.contrast.nonText,         rules.lightnessSteps,  rules.searchBudget};
+  const RulesKey key = KeyOf(judged, rules.contrast, rules.lightnessSteps, rules.searchBudget);
   // The search does not read the name: the twin is searched for the scheme nameless, then named.
   Scheme nameless = scheme;
   nameless.name.clear();

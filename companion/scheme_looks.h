@@ -47,6 +47,8 @@ class LookSearches {
 
  private:
   using RulesKey = std::tuple<std::vector<JudgedPair>, ContrastMethod, double, double, int, long>;
+  static RulesKey KeyOf(std::span<const JudgedPair> judged, const ContrastRule &contrast,
+                        int lightnessSteps, long searchBudget);
   std::mutex mutex_;
   std::map<std::tuple<ColourSet, RulesKey, double>, std::shared_future<FixResult>> fixes_;
   std::map<std::tuple<Scheme, RulesKey, bool, std::optional<ColourSet>>,
