@@ -3,11 +3,11 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "common/on_every_processor.h"
 #include "common/text.h"
 #include "companion/contrast_text.h"
 #include "companion/gallery_assets.h"
 #include "companion/host_pictures.h"
-#include "companion/on_every_processor.h"
 #include "scheme/colour_vision.h"
 #include "scheme/formats/property_list.h"
 #include "scheme/judged_pairs.h"
