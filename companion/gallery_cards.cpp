@@ -5,12 +5,12 @@
 #include <map>
 #include <optional>
 
+#include "common/on_every_processor.h"
 #include "common/text.h"
 #include "companion/copied_command.h"
 #include "companion/files.h"
 #include "companion/gallery_page.h"
 #include "companion/host_pictures.h"
-#include "companion/on_every_processor.h"
 #include "scheme/judged_pairs.h"
 
 namespace zoreva {

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "common/on_every_processor.h"
 #include "common/text.h"
 #include "companion/contrast_text.h"
 #include "companion/gallery_assets.h"
 #include "companion/host_pictures.h"
-#include "companion/on_every_processor.h"
 #include "scheme/colour_vision.h"
 #include "scheme/formats/property_list.h"
 #include "scheme/judged_pairs.h"
@@ -36,22 +36,24 @@ Json ScreenDescription(HostScreen screen, const HostScreenCells &cells) {
 }
 
 // Where a look's screens show other characters than the page's description (the editor's
-// fields hold the selected colour's components): [screen, first cell, text] per run.
+// fields hold the selected colour's components): [screen, first cell, text] per run. Only
+// the editor's fields depend on the palette (hostscreens/host_screens.h), so only the editor
+// is painted.
 Json Differences(const std::vector<HostScreenCells> &shared, const ColourSet &set) {
+  constexpr std::size_t editor = 1;
+  static_assert(kHostScreens[editor] == HostScreen::kEditor);
   Json runs = Json::array();
-  for (std::size_t screen = 0; screen < shared.size(); ++screen) {
-    const HostScreenCells cells = CellsIn(kHostScreens[screen], set);
-    for (std::size_t i = 0; i < cells.size();) {
-      if (cells[i].character == shared[screen][i].character) {
-        ++i;
-        continue;
-      }
-      const std::size_t first = i;
-      std::string text;
-      for (; i < cells.size() && cells[i].character != shared[screen][i].character; ++i)
-        AppendUtf8(text, cells[i].character);
-      runs.push_back({screen, first, text});
+  const HostScreenCells cells = CellsIn(HostScreen::kEditor, set);
+  for (std::size_t i = 0; i < cells.size();) {
+    if (cells[i].character == shared[editor][i].character) {
+      ++i;
+      continue;
     }
+    const std::size_t first = i;
+    std::string text;
+    for (; i < cells.size() && cells[i].character != shared[editor][i].character; ++i)
+      AppendUtf8(text, cells[i].character);
+    runs.push_back({editor, first, text});
   }
   return runs;
 }
@@ -138,8 +140,12 @@ Json LookData(const GalleryLook &look, const ColourSet *first, const Json &first
   if (!look.applyOptions.empty()) data["a"] = look.applyOptions;
   // The editor's fields, where they differ from the page's and from the first look's.
   // (an empty list where they are the page's own but the first look's are not).
-  Json cells = Differences(shared, look.set);
-  if (!first ? !cells.empty() : cells != firstCells) data["x"] = cells;
+  const bool sameFields =
+      first && first->colours[kEditorSelectedColour] == look.set.colours[kEditorSelectedColour];
+  if (!sameFields) {
+    Json cells = Differences(shared, look.set);
+    if (!first ? !cells.empty() : cells != firstCells) data["x"] = cells;
+  }
   return data;
 }
 
@@ -192,14 +198,16 @@ Json CardData(const GalleryScheme &scheme, std::span<const JudgedPair> judged,
 // Every "<" of the data as "\u003c", which JSON reads as the same character: no text of a
 // scheme can then end the data's element ("</script"), open a comment ("<!--") or put the
 // HTML parser into a script's double-escaped state ("<script").
-std::string ForScriptElement(std::string json) {
+std::string ForScriptElement(const Json &json) {
+  std::string_view text;
+  const std::string dumped = json.dump(-1, ' ', false, Json::error_handler_t::replace);
   std::string out;
-  out.reserve(json.size());
-  for (char c : json) {
-    if (c == '<')
-      out += "\\u003c";
-    else
-      out += c;
+  out.reserve(dumped.size());
+  for (text = dumped; !text.empty();) {
+    const std::size_t at = std::min(text.find('<'), text.size());
+    out.append(text.substr(0, at));
+    if (at < text.size()) out.append("\\u003c");
+    text.remove_prefix(std::min(at + 1, text.size()));
   }
   return out;
 }
@@ -252,13 +260,11 @@ std::string GalleryPage(const GalleryContent &content) {
   for (const LookKind &kind : kSchemeLooks) looks.push_back({kind.key, kind.title});
 
   // Each card's data on its own, on every processor (it judges each look as each colour vision
-  // sees it and paints its screens), then in the cards' order.
-  std::vector<Json> each(content.schemes.size());
-  OnEveryProcessor(each.size(), [&](std::size_t i) {
-    each[i] = CardData(content.schemes[i], judged, content.rule, shared);
+  // sees it and paints its editor), written there as the text the page holds.
+  std::vector<std::string> cards(content.schemes.size());
+  OnEveryProcessor(cards.size(), [&](std::size_t i) {
+    cards[i] = ForScriptElement(CardData(content.schemes[i], judged, content.rule, shared));
   });
-  Json cards = Json::array();
-  for (Json &card : each) cards.push_back(std::move(card));
   // The host's classic colours, for every verdict to stand beside; the matrices the page sees
   // the colours through, the very ones the verdicts were judged through.
   Json classic = {{"r", ReadabilityData(ClassicColoursReadability(judged, content.rule), judged)}};
@@ -285,12 +291,17 @@ std::string GalleryPage(const GalleryContent &content) {
                      {"classic", classic},
                      {"vision", matrices},
                      {"settings", content.settingsOptions},
-                     {"schemes", cards},
                      {"problems", unread},
                      {"filesWithoutSchemes", content.filesWithoutSchemes}};
-
-  const std::string json =
-      ForScriptElement(data.dump(-1, ' ', false, Json::error_handler_t::replace));
+  // The data's object with the cards' texts put in last, each copied once.
+  std::string json = ForScriptElement(data);
+  json.pop_back();  // its closing brace
+  std::size_t size = json.size() + 16;
+  for (const std::string &card : cards) size += card.size() + 1;
+  json.reserve(size);
+  json += ",\"schemes\":[";
+  for (std::size_t i = 0; i < cards.size(); ++i) (json += i ? "," : "") += cards[i];
+  json += "]}";
   const std::string scriptSource = ScriptHashSource();
   return Filled(kGalleryHtml, {{"/*script-hash*/", scriptSource},
                                {"/*style*/", kGalleryStyle},

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "common/on_every_processor.h"
 #include "common/text.h"
-#include "companion/on_every_processor.h"
 #include "scheme/host_roles.h"
 #include "scheme/twin.h"
 

@@ -11,28 +11,8 @@ namespace zoreva {
 
 namespace {
 
-constexpr int kChromaSearchSteps = 18;
 // A full fix at a wider limit needs only to be found, not made cheapest: a smaller budget.
 constexpr long kLimitSearchShare = 8;
-
-// The colour at a lightness on the line through `origin`: its hue, its chroma or, where the
-// gamut ends sooner, the most chroma the gamut holds there.
-struct HueLine {
-  double chroma, cosine, sine;
-  Oklab At(double lightness, double chroma) const {
-    return {lightness, chroma * cosine, chroma * sine};
-  }
-};
-
-std::optional<Rgb> OnLine(const HueLine &line, double lightness) {
-  if (auto exact = RgbOf(line.At(lightness, line.chroma))) return exact;
-  double inside = 0, outside = line.chroma;
-  for (int step = 0; step < kChromaSearchSteps; ++step) {
-    const double middle = (inside + outside) / 2;
-    (InSrgbGamut(LinearOfOklab(line.At(lightness, middle))) ? inside : outside) = middle;
-  }
-  return RgbOf(line.At(lightness, inside));
-}
 
 // The colours of the judged pairs that fail (a colour on itself aside, which nothing helps).
 std::array<bool, kColourCount> MovingColours(const ContrastReport &report) {
@@ -140,20 +120,6 @@ Result<double> ParseMaxChange(std::string_view text, std::string_view source) {
                  "the largest change \"" + std::string(text) +
                      "\" is not an OKLab distance from 0 to 1, such as 0.22"};
   return value;
-}
-
-std::vector<Rgb> LightnessLine(Rgb colour, int steps) {
-  const Oklch origin = ToOklch(OklabOf(colour));
-  const HueLine hue{origin.chroma, std::cos(origin.hue), std::sin(origin.hue)};
-  std::vector<std::pair<double, Rgb>> line{{origin.lightness, colour}};
-  for (int step = 0; step <= steps; ++step)
-    if (auto reached = OnLine(hue, static_cast<double>(step) / steps))
-      line.push_back({OklabOf(*reached).lightness, *reached});
-  std::sort(line.begin(), line.end());  // the same colour has the same lightness: neighbours
-  line.erase(std::unique(line.begin(), line.end()), line.end());
-  std::vector<Rgb> colours;
-  for (const auto &[lightness, reached] : line) colours.push_back(reached);
-  return colours;
 }
 
 std::vector<ColourChange> ChangesBetween(const ColourSet &before, const ColourSet &after) {

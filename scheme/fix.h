@@ -14,6 +14,7 @@
 
 #include "scheme/contrast.h"
 #include "scheme/contrast_search.h"
+#include "scheme/lightness_line.h"
 
 namespace zoreva {
 
@@ -21,8 +22,6 @@ namespace zoreva {
 // bright partner, the same named colour made lighter, lies a median 0.14 from it and within
 // 0.22 in nine cases of ten: a move of that size leaves a colour recognisably itself.
 inline constexpr double kDefaultMaxChange = 0.22;
-// Lightness steps from black to white on each colour's line.
-inline constexpr int kLightnessSteps = 800;
 
 struct FixRules {
   ContrastRule contrast;
@@ -66,10 +65,6 @@ ContrastSearchProblem FixProblem(const ColourSet &set, std::span<const JudgedPai
 
 // A --max-change value as the user writes it: a plain decimal OKLab distance from 0 to 1.
 Result<double> ParseMaxChange(std::string_view text, std::string_view source);
-
-// The 8-bit colours a colour reaches by lightness moves alone, from black to white, darkest
-// first; the colour itself among them.
-std::vector<Rgb> LightnessLine(Rgb colour, int steps = kLightnessSteps);
 
 // The changes from one set to another, with their ΔE.
 std::vector<ColourChange> ChangesBetween(const ColourSet &before, const ColourSet &after);

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <vector>
 
+#include "common/on_every_processor.h"
 #include "common/text.h"
 #include "scheme/formats/format_list.h"
 #include "scheme/formats/input_bounds.h"
@@ -47,6 +48,9 @@ static std::string NameList(const std::vector<const SchemeFormat *> &formats) {
   return list;
 }
 
+// Content from which the formats' tests are made at once rather than one after another.
+constexpr std::size_t kLargeContent = 256 * 1024;
+
 Result<const SchemeFormat *> DetectSchemeFormat(std::string_view fileName, std::string_view bytes) {
   const std::string extension = LowerExtension(fileName);
   std::vector<const SchemeFormat *> byExtension;
@@ -59,9 +63,17 @@ Result<const SchemeFormat *> DetectSchemeFormat(std::string_view fileName, std::
   const auto &candidates = byExtension.empty() ? std::vector<const SchemeFormat *>(
                                                      SchemeFormats().begin(), SchemeFormats().end())
                                                : byExtension;
+  // Each test reads the whole content (a JSON format's parses it): a large file's are made at
+  // once, each on a processor of its own.
+  std::vector<char> fits(candidates.size());
+  const auto test = [&](std::size_t i) { fits[i] = candidates[i]->looksLike(bytes); };
+  if (bytes.size() >= kLargeContent)
+    OnEveryProcessor(candidates.size(), test);
+  else
+    for (std::size_t i = 0; i < candidates.size(); ++i) test(i);
   std::vector<const SchemeFormat *> fitting;
-  for (const SchemeFormat *format : candidates)
-    if (format->looksLike(bytes)) fitting.push_back(format);
+  for (std::size_t i = 0; i < candidates.size(); ++i)
+    if (fits[i]) fitting.push_back(candidates[i]);
   if (fitting.size() == 1) return fitting.front();
   const std::string source(fileName);
   if (fitting.empty()) {

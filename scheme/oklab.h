@@ -2,6 +2,7 @@
 // linear light, and the perceptual distance between two colours (ΔE in OKLab).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "scheme/colour.h"
@@ -27,6 +28,8 @@ Oklch ToOklch(const Oklab &colour);
 Oklab ToOklab(const Oklch &colour);
 
 bool InSrgbGamut(const LinearRgb &colour);
+// The 8-bit sRGB component of a linear-light value, as the transfer curve rounds it.
+std::uint8_t ComponentOfLinear(double linear);
 // The 8-bit colour nearest to an in-gamut OKLab colour; nothing when it is out of the gamut.
 std::optional<Rgb> RgbOf(const Oklab &colour);
 

@@ -101,18 +101,20 @@ MirrorLine MirrorOf(const Scheme &scheme) {
 std::vector<Rgb> TwinCandidates(Rgb colour, int steps) {
   const Oklch origin = ToOklch(OklabOf(colour));
   const bool hued = origin.chroma > kTwinHuelessChroma;
+  const double shareChroma = origin.chroma * kTwinChromaShare;
+  const double shareA = shareChroma * std::cos(origin.hue),
+               shareB = shareChroma * std::sin(origin.hue);
   std::vector<Rgb> kept;
-  for (Rgb candidate : LightnessLine(colour, steps)) {
-    const Oklch reached = ToOklch(OklabOf(candidate));
+  for (const LinePoint &point : LightnessLinePoints(colour, steps)) {
+    const Oklch reached = ToOklch(point.lab);
     if (hued && reached.chroma > kTwinHuelessChroma &&
         HueDistanceDegrees(reached.hue, origin.hue) > kTwinHueTolerance)
       continue;
     // Less than the share is allowed only where the gamut holds no more at this lightness.
-    const Oklch share{reached.lightness, origin.chroma * kTwinChromaShare, origin.hue};
-    if (reached.chroma + kChromaRounding < share.chroma &&
-        InSrgbGamut(LinearOfOklab(ToOklab(share))))
+    if (reached.chroma + kChromaRounding < shareChroma &&
+        InSrgbGamut(LinearOfOklab({reached.lightness, shareA, shareB})))
       continue;
-    kept.push_back(candidate);
+    kept.push_back(point.colour);
   }
   return kept;
 }

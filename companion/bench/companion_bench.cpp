@@ -243,6 +243,58 @@ void GalleryFigures() {
   std::filesystem::remove_all(folder);
 }
 
+// Where the exact looks' processor time goes, card by card on one thread, as the gallery makes
+// them: the host-ready look's fix problem (its candidate lines chiefly), the fix's search and
+// the rest of the look; the twin's candidate lines (the line of each colour it shows, filtered
+// by its rules) and the rest of the twin, nearly all of it its search. Means explain the whole
+// gallery's processor time (cards x the mean); medians beside them.
+void CardTimeFigures(const std::vector<Scheme> &schemes) {
+  const std::span<const JudgedPair> judged = HostJudgedPairs();
+  std::map<std::string, std::vector<double>> parts;
+  for (const Scheme &scheme : schemes) {
+    const LookInputs inputs{scheme, judged, kWcagRule};
+    const ColourSet shown = PlaceSchemeRoles(scheme).set;
+    const FixRules rules{kWcagRule};
+    Clock::time_point start = Clock::now();
+    const ContrastSearchProblem problem = FixProblem(shown, judged, rules);
+    parts["fix_problem"].push_back(Milliseconds(Clock::now() - start));
+    start = Clock::now();
+    ContrastSearch(problem).Run();
+    parts["fix_search"].push_back(Milliseconds(Clock::now() - start));
+    for (const LookKind &kind : kSchemeLooks) {
+      start = Clock::now();
+      kind.make(inputs);
+      parts[std::string(kind.key)].push_back(Milliseconds(Clock::now() - start));
+    }
+    start = Clock::now();
+    for (Rgb colour : shown.colours) TwinCandidates(colour);
+    parts["twin_lines"].push_back(Milliseconds(Clock::now() - start));
+  }
+  const auto mean = [&](const std::string &part) {
+    const std::vector<double> &times = parts[part];
+    double total = 0;
+    for (double time : times) total += time;
+    return total / static_cast<double>(times.size());
+  };
+  const double fixRest = mean("host-ready") - mean("fix_problem") - mean("fix_search");
+  const double twinRest = mean("twin") - mean("twin_lines");
+  std::printf(
+      "gallery_card_host_ready_processor_ms: mean %.2f = problem %.2f (median %.2f) + search %.2f "
+      "(median %.2f) + the rest %.2f\n",
+      mean("host-ready"), mean("fix_problem"), Median(parts["fix_problem"]), mean("fix_search"),
+      Median(parts["fix_search"]), fixRest);
+  std::printf(
+      "gallery_card_twin_processor_ms: mean %.2f = candidate lines %.2f (median %.2f) + search "
+      "and the rest %.2f (median of the whole %.2f)\n",
+      mean("twin"), mean("twin_lines"), Median(parts["twin_lines"]), twinRest,
+      Median(parts["twin"]));
+  std::printf("gallery_card_other_looks_processor_ms: mean %.3f\n",
+              mean("as-itself") + mean("ansi"));
+  std::printf("gallery_card_processor_ms: mean %.2f, of which the two searches %.2f\n",
+              mean("as-itself") + mean("ansi") + mean("host-ready") + mean("twin"),
+              mean("fix_search") + twinRest);
+}
+
 // A Windows Terminal settings file of the colour sets as schemes "Scheme 0", "Scheme 1", ...
 std::string SchemesFileText(const std::vector<ColourSet> &sets) {
   const char *keys[] = {"black",       "red",          "green",       "yellow",
@@ -312,13 +364,23 @@ void GalleryOfOneFileFigure() {
     if (entries.size() < 150) entries.push_back({*one.scheme, one.source, one.pick, {}});
   }
   LookCostFigures("gallery_card_look", sample, 1);
+  CardTimeFigures(sample);
+  // The page of 10,000 cards: the first 150 cards' looks, each card again under its own name.
   GalleryContent content;
-  content.schemes = GalleryCards(entries, kWcagRule);
-  const Clock::time_point start = Clock::now();
-  const std::string written = GalleryPage(content);
-  std::printf("gallery_page_writing_ms_per_card: %.3f (%zu bytes for %zu cards)\n",
-              Milliseconds(Clock::now() - start) / static_cast<double>(entries.size()),
-              written.size(), entries.size());
+  const std::vector<GalleryScheme> made = GalleryCards(entries, kWcagRule);
+  for (std::size_t i = 0; i < kSchemes; ++i) {
+    content.schemes.push_back(made[i % made.size()]);
+    content.schemes.back().name += " " + std::to_string(i);
+  }
+  std::vector<double> pageTimes;
+  std::size_t pageBytes = 0;
+  for (int run = 0; run < 3; ++run) {
+    const Clock::time_point start = Clock::now();
+    pageBytes = GalleryPage(content).size();
+    pageTimes.push_back(Milliseconds(Clock::now() - start));
+  }
+  std::printf("gallery_page_of_10000_cards_ms: %.1f (%.1f MB, %.0f bytes a card; median of 3)\n",
+              Median(pageTimes), pageBytes / 1e6, static_cast<double>(pageBytes) / kSchemes);
 
   std::vector<ColourSet> repeated;
   for (int i = 0; i < 200; ++i) repeated.push_back(sets[i % 10]);

@@ -1,5 +1,7 @@
 // The one loader every command reads its schemes through: standard input, --name, the
 // includes it follows and the bounds on them, and the gallery on top of it.
+#include "companion/scheme_loader.h"
+
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -12,6 +14,7 @@
 
 #include "common/visible_text.h"
 #include "companion_run.h"
+#include "scheme/colour_set.h"
 #include "scheme/formats.h"
 
 namespace zoreva {
@@ -384,6 +387,51 @@ TEST(IncludeTest, AVariableInAnIncludeIsNamedNeverItsValue) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.err.find("${ZOREVA_TEST_THEMES}/dusk.conf"), std::string::npos) << run.err;
   EXPECT_EQ(run.err.find("very-secret"), std::string::npos) << run.err;
+}
+
+// A file of thousands of schemes is read on every processor: each scheme still has its own
+// colours, notes and errors with their lines, in the file's order.
+TEST(GalleryLoadingTest, AFileOfThousandsOfSchemesGivesEachItsOwnColoursNotesAndErrors) {
+  const fs::path folder = TestFolder();
+  constexpr std::size_t kSchemes = 3000;
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < kSchemes; ++i) names.push_back("Scheme " + std::to_string(i));
+  nlohmann::json list = nlohmann::json::parse(SchemeList(names));
+  for (std::size_t i = 0; i < kSchemes; ++i)
+    list[i]["red"] = ToHex(Rgb{0, 0, static_cast<std::uint8_t>(i % 256)});
+  list[7]["orange"] = "#ff8000";  // a colour the terminal does not read: a note
+  list[1500]["blue"] = "blue";    // not #rrggbb: that scheme's error
+  list[2999] = 42;                // no object
+  const std::string text = list.dump(1);
+  ASSERT_GT(text.size(), 256u * 1024) << "large enough for the formats' tests to run at once";
+  WriteBytes(folder / "many.json", text);
+  std::ostringstream out, err;
+  Console console{out, err};
+  const Result<LoadedFile> file =
+      LoadSchemeFile({(folder / "many.json").string(), "", ""}, console);
+  ASSERT_TRUE(file.ok());
+  ASSERT_EQ(file->format->name, "windows-terminal");
+  ASSERT_EQ(file->schemes.size(), kSchemes);
+  std::size_t notes = 0;
+  for (std::size_t i = 0; i < kSchemes; ++i) {
+    const LoadedScheme &one = file->schemes[i];
+    SCOPED_TRACE(i);
+    notes += one.notes.size();
+    if (i == 1500 || i == 2999) {
+      ASSERT_FALSE(one.scheme.ok());
+      const std::string message = one.scheme.error().Text();
+      EXPECT_NE(message.find(i == 1500 ? "\"blue\" must be" : "must be a JSON object"),
+                std::string::npos)
+          << message;
+      continue;
+    }
+    ASSERT_TRUE(one.scheme.ok()) << one.scheme.error().Text();
+    EXPECT_EQ(one.pick, names[i]);
+    EXPECT_EQ(one.scheme->name, names[i]);
+    EXPECT_EQ(one.scheme->set.colours[HostIndexOfAnsiIndex(1)].blue, i % 256);
+  }
+  ASSERT_EQ(notes, 1u);
+  EXPECT_NE(file->schemes[7].notes[0].find("\"orange\""), std::string::npos);
 }
 
 }  // namespace zoreva

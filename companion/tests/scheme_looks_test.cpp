@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "companion/on_every_processor.h"
+#include "common/on_every_processor.h"
 #include "companion_run.h"
 #include "scheme/formats.h"
 #include "scheme/judged_pairs.h"

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/on_every_processor.h"
 #include "scheme/formats/format_list.h"
 #include "scheme/formats/json_document.h"
 #include "scheme/formats/scheme_gatherer.h"
@@ -12,6 +13,9 @@
 namespace zoreva {
 
 namespace {
+
+// A list of schemes this long is read on every processor.
+constexpr std::size_t kManySchemes = 64;
 
 using nlohmann::json;
 
@@ -173,10 +177,12 @@ Result<std::vector<SchemeOfFile>> ReadEvery(std::string_view bytes, const ReadRe
       !(root.is_object() && root.contains("schemes") && root["schemes"].is_array()))
     return Error{request.source, document->LineOf(json::json_pointer()),
                  "it holds no list of schemes"};
-  std::vector<SchemeOfFile> schemes;
   const json &all = root[list];
-  for (std::size_t index = 0; index < all.size(); ++index) {
-    SchemeOfFile one{all[index].is_object() ? SchemeName(all[index]) : "", Scheme{}, {}};
+  std::vector<SchemeOfFile> schemes(all.size(), SchemeOfFile{"", Scheme{}, {}});
+  // Each scheme on its own from the one parsed document; a long list on every processor.
+  const auto read = [&](std::size_t index) {
+    SchemeOfFile &one = schemes[index];
+    one.name = all[index].is_object() ? SchemeName(all[index]) : "";
     ReadRequest each = request;
     each.notes = &one.notes;
     one.scheme =
@@ -184,8 +190,11 @@ Result<std::vector<SchemeOfFile>> ReadEvery(std::string_view bytes, const ReadRe
             ? ReadAt(*document, list / index, each)
             : Result<Scheme>(Error{request.source, document->LineOf(list / index),
                                    "each scheme must be a JSON object {\"name\": ..., ...}"});
-    schemes.push_back(std::move(one));
-  }
+  };
+  if (all.size() >= kManySchemes)
+    OnEveryProcessor(all.size(), read);
+  else
+    for (std::size_t index = 0; index < all.size(); ++index) read(index);
   return schemes;
 }
 
