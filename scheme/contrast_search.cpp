@@ -543,7 +543,9 @@ bool ContrastSearch::Tighten(Level &level, Score &bound) {
     if (!(Score{forest, bound.cost} < bestScore_)) return false;
     if (!PruneRoots(level, bound, forest, changed)) return false;
     if (changed) continue;
-    if (!(Score{decided + GraphBound(level), bound.cost} < bestScore_)) return false;
+    // Until a set is found there is nothing for the graph's bound to beat, and splitting would
+    // put off the first set.
+    if (found_ && !(Score{decided + GraphBound(level), bound.cost} < bestScore_)) return false;
   }
   return true;
 }

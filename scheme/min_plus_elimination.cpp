@@ -35,10 +35,10 @@ Neighbours NeighboursOf(const MinPlusProblem &problem) {
 }
 
 // Held at kTooManyCells, far beyond any table worth filling, so that it never overflows.
-constexpr long kTooManyCells = long{1} << 40;
+constexpr std::int64_t kTooManyCells = std::int64_t{1} << 40;
 
-long ProductOfSizes(const MinPlusProblem &problem, std::uint64_t variables) {
-  long product = 1;
+std::int64_t ProductOfSizes(const MinPlusProblem &problem, std::uint64_t variables) {
+  std::int64_t product = 1;
   for (int variable = 0; variable < static_cast<int>(problem.sizes.size()); ++variable)
     if (variables >> variable & 1)
       product = std::min(kTooManyCells, product * problem.sizes[variable]);
@@ -68,7 +68,7 @@ std::vector<int> StridesOf(const MinPlusProblem &problem, const std::vector<int>
 
 // Replaces the terms that name `variable` by their least sum over its values.
 Step EliminateTerms(const MinPlusProblem &problem, std::vector<Term> &terms, int variable,
-                    long &cells) {
+                    std::int64_t &cells) {
   std::vector<Term> joined;
   std::vector<int> scope;
   for (auto term = terms.begin(); term != terms.end();) {
@@ -154,9 +154,9 @@ std::vector<int> EliminationOrder(const MinPlusProblem &problem) {
   return order;
 }
 
-long EliminationCells(const MinPlusProblem &problem, const std::vector<int> &order) {
+std::int64_t EliminationCells(const MinPlusProblem &problem, const std::vector<int> &order) {
   Neighbours neighbours = NeighboursOf(problem);
-  long cells = 0;
+  std::int64_t cells = 0;
   for (int variable : order) {
     cells = std::min(kTooManyCells, cells + ProductOfSizes(problem, neighbours[variable]) *
                                                 problem.sizes[variable]);

@@ -5,6 +5,7 @@
 // eliminates the variables with fewest neighbours first keeps small on sparse graphs.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 namespace zoreva {
@@ -22,7 +23,7 @@ struct MinPlusProblem {
 struct MinPlusResult {
   double least = 0;
   std::vector<int> argmin;  // per variable, its value in one assignment that reaches `least`
-  long cells = 0;           // the table cells the steps filled: their cost
+  std::int64_t cells = 0;   // the table cells the steps filled: their cost
 };
 
 // Variables in the order they are eliminated: the one with the fewest neighbours left first
@@ -30,7 +31,7 @@ struct MinPlusResult {
 std::vector<int> EliminationOrder(const MinPlusProblem &problem);
 
 // The cells `MinimisePlus` fills in that order, without filling them (held at 2^40).
-long EliminationCells(const MinPlusProblem &problem, const std::vector<int> &order);
+std::int64_t EliminationCells(const MinPlusProblem &problem, const std::vector<int> &order);
 
 MinPlusResult MinimisePlus(const MinPlusProblem &problem, const std::vector<int> &order);
 
