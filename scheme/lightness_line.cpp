@@ -1,8 +1,10 @@
 #include "scheme/lightness_line.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
+#include <span>
 
 namespace zoreva {
 
@@ -19,14 +21,28 @@ struct HueLine {
   }
 };
 
-std::optional<Rgb> OnLine(const HueLine &line, double lightness) {
-  if (auto exact = RgbOf(line.At(lightness, line.chroma))) return exact;
-  double inside = 0, outside = line.chroma;
-  for (int step = 0; step < kChromaSearchSteps; ++step) {
-    const double middle = (inside + outside) / 2;
-    (InSrgbGamut(LinearOfOklab(line.At(lightness, middle))) ? inside : outside) = middle;
+// Where the line leaves the gamut at each of some lightnesses: the most chroma the gamut holds
+// there, bisected between none and the colour's own. Each bisection is a chain of tests that
+// each wait for the last; several side by side keep the processor busy.
+void BisectGamutEnds(const HueLine &line, std::span<const double> lightnesses,
+                     std::span<double> inside) {
+  constexpr std::size_t kSideBySide = 8;
+  for (std::size_t first = 0; first < lightnesses.size(); first += kSideBySide) {
+    const std::size_t count = std::min(kSideBySide, lightnesses.size() - first);
+    std::array<double, kSideBySide> lightness{}, in{}, out{};
+    for (std::size_t lane = 0; lane < kSideBySide; ++lane) {
+      lightness[lane] = lightnesses[first + std::min(lane, count - 1)];
+      out[lane] = line.chroma;
+    }
+    for (int step = 0; step < kChromaSearchSteps; ++step)
+      for (std::size_t lane = 0; lane < kSideBySide; ++lane) {
+        const double middle = (in[lane] + out[lane]) / 2;
+        const bool holds = InSrgbGamut(LinearOfOklab(line.At(lightness[lane], middle)));
+        in[lane] = holds ? middle : in[lane];
+        out[lane] = holds ? out[lane] : middle;
+      }
+    std::copy_n(in.begin(), count, inside.begin() + static_cast<std::ptrdiff_t>(first));
   }
-  return RgbOf(line.At(lightness, inside));
 }
 
 }  // namespace
@@ -37,11 +53,24 @@ std::vector<LinePoint> LightnessLinePoints(Rgb colour, int steps) {
   const HueLine hue{origin.chroma, std::cos(origin.hue), std::sin(origin.hue)};
   std::vector<LinePoint> line{{colour, lab}};
   line.reserve(static_cast<std::size_t>(steps) + 2);
+  // Each step's colour at the colour's own chroma, or where the gamut ends sooner.
+  std::vector<std::optional<Rgb>> reached(static_cast<std::size_t>(steps) + 1);
+  std::vector<double> beyond;  // the lightnesses where the gamut ends sooner
+  std::vector<std::size_t> beyondSteps;
   for (int step = 0; step <= steps; ++step) {
-    const std::optional<Rgb> reached = OnLine(hue, static_cast<double>(step) / steps);
-    // Neighbouring steps often round to the same colour, which the line holds once anyway.
-    if (reached && *reached != line.back().colour) line.push_back({*reached, OklabOf(*reached)});
+    const double lightness = static_cast<double>(step) / steps;
+    if (!(reached[step] = RgbOf(hue.At(lightness, hue.chroma)))) {
+      beyond.push_back(lightness);
+      beyondSteps.push_back(step);
+    }
   }
+  std::vector<double> ends(beyond.size());
+  BisectGamutEnds(hue, beyond, ends);
+  for (std::size_t i = 0; i < beyond.size(); ++i)
+    reached[beyondSteps[i]] = RgbOf(hue.At(beyond[i], ends[i]));
+  for (const std::optional<Rgb> &step : reached)
+    // Neighbouring steps often round to the same colour, which the line holds once anyway.
+    if (step && *step != line.back().colour) line.push_back({*step, OklabOf(*step)});
   // The same colour has the same lightness: its copies end up neighbours.
   std::sort(line.begin(), line.end(), [](const LinePoint &one, const LinePoint &other) {
     return one.lab.lightness != other.lab.lightness ? one.lab.lightness < other.lab.lightness
