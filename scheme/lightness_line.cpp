@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <deque>
+#include <mutex>
 #include <optional>
 #include <span>
+#include <unordered_map>
 
 namespace zoreva {
 
@@ -84,9 +88,46 @@ std::vector<LinePoint> LightnessLinePoints(Rgb colour, int steps) {
   return line;
 }
 
+namespace {
+
+// The lines kept, by colour and steps, and the order they were made in, the oldest first out.
+struct KeptLines {
+  std::mutex mutex;
+  std::unordered_map<std::uint64_t, SharedLine> lines;
+  std::deque<std::uint64_t> made;
+};
+
+}  // namespace
+
+SharedLine KeptLightnessLine(Rgb colour, int steps) {
+  static KeptLines kept;
+  const std::uint64_t key = static_cast<std::uint64_t>(static_cast<std::uint32_t>(steps)) << 24 |
+                            std::uint64_t{colour.red} << 16 | std::uint64_t{colour.green} << 8 |
+                            colour.blue;
+  {
+    const std::lock_guard lock(kept.mutex);
+    if (const auto found = kept.lines.find(key); found != kept.lines.end()) return found->second;
+  }
+  // Made outside the lock; who makes the same line meanwhile makes the same colours.
+  SharedLine line =
+      std::make_shared<const std::vector<LinePoint>>(LightnessLinePoints(colour, steps));
+  const std::lock_guard lock(kept.mutex);
+  const auto [at, added] = kept.lines.try_emplace(key, std::move(line));
+  if (added) {
+    kept.made.push_back(key);
+    if (kept.made.size() > kKeptLines) {
+      kept.lines.erase(kept.made.front());
+      kept.made.pop_front();
+    }
+  }
+  return at->second;
+}
+
 std::vector<Rgb> LightnessLine(Rgb colour, int steps) {
+  const SharedLine line = KeptLightnessLine(colour, steps);
   std::vector<Rgb> colours;
-  for (const LinePoint &point : LightnessLinePoints(colour, steps)) colours.push_back(point.colour);
+  colours.reserve(line->size());
+  for (const LinePoint &point : *line) colours.push_back(point.colour);
   return colours;
 }
 

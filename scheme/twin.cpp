@@ -105,7 +105,7 @@ std::vector<Rgb> TwinCandidates(Rgb colour, int steps) {
   const double shareA = shareChroma * std::cos(origin.hue),
                shareB = shareChroma * std::sin(origin.hue);
   std::vector<Rgb> kept;
-  for (const LinePoint &point : LightnessLinePoints(colour, steps)) {
+  for (const LinePoint &point : *KeptLightnessLine(colour, steps)) {
     const Oklch reached = ToOklch(point.lab);
     if (hued && reached.chroma > kTwinHuelessChroma &&
         HueDistanceDegrees(reached.hue, origin.hue) > kTwinHueTolerance)
