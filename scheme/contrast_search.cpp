@@ -1,6 +1,7 @@
 #include "scheme/contrast_search.h"
 
 #include <algorithm>
+#include <bit>
 
 // How the search works.
 //
@@ -519,6 +520,7 @@ bool ContrastSearch::PruneRoots(Level &level, const Score &bound, double forest,
 // Prunes until nothing more goes. False when a colour has no value left or the bound cannot
 // beat the best set; `bound` is then the level's lower bound.
 bool ContrastSearch::Tighten(Level &level, Score &bound) {
+  splitColour_ = -1;
   for (int colour = 0; colour < kColourCount; ++colour)
     if (Open(colour)) Range(level, colour);
   for (bool changed = true; changed;) {
@@ -537,9 +539,13 @@ bool ContrastSearch::Tighten(Level &level, Score &bound) {
     if (!(bound < bestScore_)) return false;
     if (!PruneByBound(level, bound, leastAdded, changed)) return false;
     if (changed || pass_ == Pass::kFullFix || edges_.empty()) continue;
-    const double forest = DecidedShortfall() + ForestBound(level);
+    const double decided = DecidedShortfall(), forest = decided + ForestBound(level);
     if (!(Score{forest, bound.cost} < bestScore_)) return false;
     if (!PruneRoots(level, bound, forest, changed)) return false;
+    if (changed) continue;
+    // Until a set is found there is nothing for the graph's bound to beat, and splitting would
+    // put off the first set.
+    if (found_ && !(Score{decided + GraphBound(level), bound.cost} < bestScore_)) return false;
   }
   return true;
 }
@@ -675,7 +681,10 @@ bool ContrastSearch::DescendOrders(int depth) {
 }
 
 void ContrastSearch::Descend(int depth) {
+  const int split = splitColour_;  // as this level's bound chose it
+  const bool lowerFirst = splitLowerFirst_;
   if (DescendOrders(depth)) return;
+  if (pass_ == Pass::kLeastShortfall && split >= 0) return DescendSplit(depth, split, lowerFirst);
   const Level &level = levels_[depth];
   // While minimising the shortfall, the forest's first root: the colour in most soft pairs
   // with open colours, whose values the forest's terms rank.
@@ -706,7 +715,10 @@ void ContrastSearch::Descend(int depth) {
 // The root level: every colour's values (every stride-th, cheapest first), less those the
 // constants rule out.
 bool ContrastSearch::Start(int stride) {
-  levels_.assign(kColourCount + constraints_.size() + 1, Level{});
+  // A level per order decided, per colour assigned, and per split of a colour's values in halves.
+  std::size_t depth = kColourCount + constraints_.size() + 1;
+  for (const std::vector<Candidate> &values : candidates_) depth += std::bit_width(values.size());
+  levels_.assign(depth, Level{});
   Level &root = levels_[0];
   root.lighter.assign(constraints_.size(), 0);
   for (int colour = 0; colour < kColourCount; ++colour) {
@@ -824,6 +836,12 @@ FixOutcome ContrastSearch::Outcome(bool fullFixOnly) const {
   if (fullFixOnly) return FixOutcome::kLeastShortfallProven;
   return bestScore_.shortfall <= kShortfallTie ? FixOutcome::kFullFix
                                                : FixOutcome::kLeastShortfallProven;
+}
+
+double ContrastSearch::ShortfallBound() {
+  pass_ = Pass::kLeastShortfall;
+  if (!ConstantsKeepTheirRules() || !Start(1)) return INFINITY;
+  return DecidedShortfall() + GraphBound(levels_[0]);
 }
 
 ContrastSearchResult ContrastSearch::Run() {

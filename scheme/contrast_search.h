@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "scheme/contrast.h"
+#include "scheme/min_plus_elimination.h"
 #include "scheme/oklab.h"
 
 namespace zoreva {
@@ -58,6 +59,11 @@ class ContrastSearch {
  public:
   explicit ContrastSearch(const ContrastSearchProblem &problem);
   ContrastSearchResult Run();
+  // A lower bound on the shortfall of every set that keeps the hard rules, as the search for
+  // the least shortfall starts with it; infinite when the rules leave no set. Exact where no
+  // colour has more values than the judged graph's buckets and every hard rule joins two
+  // colours of a judged pair or an order.
+  double ShortfallBound();
 
  private:
   struct Candidate {
@@ -101,6 +107,7 @@ class ContrastSearch {
   struct Bucket {
     double least = INFINITY;
     int lowest = -1, highest = -1;
+    double darkest = INFINITY, lightest = -INFINITY;  // OKLab lightness, for the graph's bound
   };
   enum class Pass { kFullFix, kLeastShortfall };
 
@@ -145,6 +152,11 @@ class ContrastSearch {
   void PassUp(const Level &level, int child);
   double ForestBound(const Level &level);
   bool PruneRoots(Level &level, const Score &bound, double forest, bool &changed);
+  double GraphBound(const Level &level);
+  double BoxTerm(const std::vector<int> &rules, int one, int other, const Bucket &ones,
+                 const Bucket &others) const;
+  void FillGraphBuckets(const Level &level, int colour, const std::vector<int> &values, int count);
+  void DescendSplit(int depth, int colour, bool lowerFirst);
   Score StartingScore() const;
   void Polish();
   bool KeepsHardRules(int colour) const;
@@ -195,6 +207,15 @@ class ContrastSearch {
   std::vector<int> edgeSeen_;
   int edgeStamp_ = 0;
   std::vector<Bucket> buckets_;
+
+  // A third bound, the judged graph's, which sees its cycles: each open colour's values left
+  // in a few luminance buckets, each pair's term for two buckets its least shortfall over
+  // them, and the least sum over every colour's bucket found exactly by eliminating one
+  // colour at a time. The colour whose buckets are widest is split in halves by luminance.
+  std::array<std::vector<Bucket>, kColourCount> graphBuckets_;
+  std::array<int, kColourCount> graphVariable_{};
+  int splitColour_ = -1;
+  bool splitLowerFirst_ = true;
 };
 
 }  // namespace zoreva

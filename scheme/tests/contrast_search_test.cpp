@@ -22,6 +22,9 @@ bool Keeps(const ContrastSearchProblem &problem, const ColourSet &set) {
   for (const auto &[one, other] : problem.lighter)
     if (!(OklabOf(set.colours[one]).lightness > OklabOf(set.colours[other]).lightness))
       return false;
+  for (const PairContrast &pair : JudgeContrast(set, problem.judged, problem.rule).Failing())
+    if (std::find(problem.keep.begin(), problem.keep.end(), pair.pair) != problem.keep.end())
+      return false;
   return true;
 }
 
@@ -85,6 +88,63 @@ TEST(ContrastSearchTest, FindsTheSameOptimumAsTryingEveryCombinationOfGivenValue
       EXPECT_NEAR(answer.shortfall, expected.shortfall, 1e-9);
       EXPECT_NEAR(answer.cost, expected.cost, 1e-9);
       EXPECT_EQ(answer.outcome == FixOutcome::kFullFix, expected.shortfall == 0);
+    }
+  }
+}
+
+// The judged graph's bound against the least shortfall of every combination: never above it,
+// and equal to it where each colour has few enough values for buckets of one value each and
+// every hard rule (a pair that must keep its threshold, two colours apart, an order) joins two
+// colours of a judged pair or an order. Many values put several in one bucket.
+TEST(ContrastSearchTest, TheGraphsBoundNeverExceedsTheLeastShortfallAndMeetsItOnFewValues) {
+  std::mt19937 random(30);
+  std::uniform_int_distribution<int> component(0, 255);
+  struct Case {
+    std::vector<int> moving;
+    int values;
+    bool exact;
+  };
+  std::uniform_int_distribution<int> tintOf(-12, 12);
+  const Case cases[] = {{{0, 1, 7, 15}, 7, true}, {{0, 7, 15}, 24, false}};
+  for (const Case &each : cases) {
+    for (const ContrastRule &rule : {kWcagRule, kApcaRule}) {
+      int exactlyPositive = 0;
+      for (int round = 0; round < 25; ++round) {
+        SCOPED_TRACE(testing::Message() << each.values << " values, round " << round);
+        ContrastSearchProblem problem;
+        problem.rule = rule;
+        for (int colour = 0; colour < kColourCount; ++colour) {
+          const bool moves =
+              std::find(each.moving.begin(), each.moving.end(), colour) != each.moving.end();
+          // Near-greys, so that colours often come too close to stay apart.
+          for (int i = 0; i < (moves ? each.values : 1); ++i) {
+            const int grey = component(random), tint = std::clamp(grey + tintOf(random), 0, 255);
+            problem.candidates[colour].push_back(
+                {Rgb{static_cast<std::uint8_t>(grey), static_cast<std::uint8_t>(tint),
+                     static_cast<std::uint8_t>(grey)},
+                 i / 10.0});
+          }
+        }
+        problem.judged = {{{15, 1}}, {{0, 7}}, {{15, 7}, PairKind::kNonText},
+                          {{7, 1}},  {{1, 7}}, {{0, 15}}};
+        problem.keep = {{15, 7}};
+        problem.apart = {{0, 7}, {1, 7}};
+        problem.lighter = {{15, 0}};
+        const Best least = Exhaustive(problem, each.moving);
+        const double bound = ContrastSearch(problem).ShortfallBound();
+        if (std::isinf(least.shortfall)) {
+          if (each.exact) {
+            EXPECT_TRUE(std::isinf(bound));
+          }
+          continue;
+        }
+        EXPECT_LE(bound, least.shortfall + 1e-9);
+        if (each.exact) {
+          EXPECT_NEAR(bound, least.shortfall, 1e-9);
+        }
+        exactlyPositive += bound > 0.1;
+      }
+      EXPECT_GT(exactlyPositive, 5);  // the cases bind: the bound is not merely 0
     }
   }
 }
