@@ -41,7 +41,7 @@ Oklab ToOklab(const Oklch &colour);
 inline constexpr double kGamutSlack = 1e-6;
 inline bool InSrgbGamut(const LinearRgb &c) {
   auto inside = [](double v) { return v >= -kGamutSlack && v <= 1 + kGamutSlack; };
-  return inside(c.red) & inside(c.green) & inside(c.blue);
+  return inside(c.red) + inside(c.green) + inside(c.blue) == 3;
 }
 // The 8-bit sRGB component of a linear-light value, as the transfer curve rounds it.
 std::uint8_t ComponentOfLinear(double linear);
