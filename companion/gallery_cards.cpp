@@ -70,13 +70,23 @@ std::vector<GalleryScheme> GalleryCards(std::vector<GalleryEntry> entries, const
   }
   // Every look of every card, a look at a time on each processor, so that no processor waits
   // for another's card; schemes of the same colours under other names share their searches.
+  // Each look of a card is begun a few cards after the look before it, so that the lightness
+  // lines one look made are kept and ready when the next takes them (the fix's for the twin).
   const std::vector<JudgedPair> judged = JudgedPairs(false);
   const std::size_t kinds = kSchemeLooks.size();
+  constexpr std::size_t kCardsBetweenLooks = 2;
+  std::vector<std::size_t> order;  // card * kinds + kind, in the order they are begun
+  for (std::size_t row = 0; row < cards.size() + (kinds - 1) * kCardsBetweenLooks; ++row)
+    for (std::size_t kind = 0; kind < kinds; ++kind)
+      if (const std::size_t delay = kind * kCardsBetweenLooks;
+          row >= delay && row - delay < cards.size())
+        order.push_back((row - delay) * kinds + kind);
   std::vector<std::optional<GalleryLook>> looks(cards.size() * kinds);
   LookSearches searches;
   std::atomic<std::size_t> made{0};
   if (madeLooks) madeLooks(0, looks.size());
-  OnEveryProcessor(looks.size(), [&](std::size_t i) {
+  OnEveryProcessor(order.size(), [&](std::size_t next) {
+    const std::size_t i = order[next];
     if (const std::optional<SchemeLook> look =
             kSchemeLooks[i % kinds].make({*shown[i / kinds], judged, rule, &searches}))
       looks[i] = CardLook(*look);

@@ -10,9 +10,6 @@ namespace zoreva {
 
 namespace {
 
-// The gamut test allows for the rounding of the conversion matrices.
-constexpr double kGamutSlack = 1e-6;
-
 // Every search converts each candidate of each colour: the transfer curve's values at the 256
 // components, and where each 8-bit component begins, are made once.
 double LinearComponent(std::uint8_t component) {
@@ -76,16 +73,6 @@ Oklab OklabOfLinear(const LinearRgb &c) {
           0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s};
 }
 
-LinearRgb LinearOfOklab(const Oklab &c) {
-  auto cube = [](double v) { return v * v * v; };
-  const double l = cube(c.lightness + 0.3963377774 * c.a + 0.2158037573 * c.b);
-  const double m = cube(c.lightness - 0.1055613458 * c.a - 0.0638541728 * c.b);
-  const double s = cube(c.lightness - 0.0894841775 * c.a - 1.2914855480 * c.b);
-  return {4.0767416621 * l - 3.3077115913 * m + 0.2309699292 * s,
-          -1.2684380046 * l + 2.6097574011 * m - 0.3413193965 * s,
-          -0.0041960863 * l - 0.7034186147 * m + 1.7076147010 * s};
-}
-
 Oklab OklabOf(Rgb colour) {
   return OklabOfLinear(
       {LinearComponent(colour.red), LinearComponent(colour.green), LinearComponent(colour.blue)});
@@ -95,11 +82,6 @@ Oklch ToOklch(const Oklab &c) { return {c.lightness, std::hypot(c.a, c.b), std::
 
 Oklab ToOklab(const Oklch &c) {
   return {c.lightness, c.chroma * std::cos(c.hue), c.chroma * std::sin(c.hue)};
-}
-
-bool InSrgbGamut(const LinearRgb &c) {
-  auto inside = [](double v) { return v >= -kGamutSlack && v <= 1 + kGamutSlack; };
-  return inside(c.red) && inside(c.green) && inside(c.blue);
 }
 
 std::optional<Rgb> RgbOf(const Oklab &colour) {

@@ -21,13 +21,28 @@ struct LinearRgb {
 };
 
 Oklab OklabOfLinear(const LinearRgb &colour);
-LinearRgb LinearOfOklab(const Oklab &colour);
+// Inline with the gamut test: a lightness line makes millions of both.
+inline LinearRgb LinearOfOklab(const Oklab &c) {
+  auto cube = [](double v) { return v * v * v; };
+  const double l = cube(c.lightness + 0.3963377774 * c.a + 0.2158037573 * c.b);
+  const double m = cube(c.lightness - 0.1055613458 * c.a - 0.0638541728 * c.b);
+  const double s = cube(c.lightness - 0.0894841775 * c.a - 1.2914855480 * c.b);
+  return {4.0767416621 * l - 3.3077115913 * m + 0.2309699292 * s,
+          -1.2684380046 * l + 2.6097574011 * m - 0.3413193965 * s,
+          -0.0041960863 * l - 0.7034186147 * m + 1.7076147010 * s};
+}
 Oklab OklabOf(Rgb colour);
 
 Oklch ToOklch(const Oklab &colour);
 Oklab ToOklab(const Oklch &colour);
 
-bool InSrgbGamut(const LinearRgb &colour);
+// The gamut test allows for the rounding of the conversion matrices. Every component is
+// tested, with no branch between: a bisection's turns are a coin toss no processor predicts.
+inline constexpr double kGamutSlack = 1e-6;
+inline bool InSrgbGamut(const LinearRgb &c) {
+  auto inside = [](double v) { return v >= -kGamutSlack && v <= 1 + kGamutSlack; };
+  return inside(c.red) + inside(c.green) + inside(c.blue) == 3;
+}
 // The 8-bit sRGB component of a linear-light value, as the transfer curve rounds it.
 std::uint8_t ComponentOfLinear(double linear);
 // The 8-bit colour nearest to an in-gamut OKLab colour; nothing when it is out of the gamut.

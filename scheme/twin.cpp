@@ -65,20 +65,36 @@ namespace {
 
 // A colour's contrast with a background in APCA's powers, positive on the side the colour
 // lies: above the background as light text on it, below as dark text.
-double SignedContrast(double luminance, double background, bool lighter) {
-  const LuminanceTerms text = ApcaTermsOf(luminance), ground = ApcaTermsOf(background);
+double SignedContrast(const LuminanceTerms &text, const LuminanceTerms &ground, bool lighter) {
   return lighter ? text.reverseText - ground.reverseBackground
                  : ground.normalBackground - text.normalText;
 }
 
-}  // namespace
+double SignedContrast(double luminance, double background, bool lighter) {
+  return SignedContrast(ApcaTermsOf(luminance), ApcaTermsOf(background), lighter);
+}
 
+// MirrorLine::Off for the candidates of one colour, with what is the same for all of them (the
+// colour's contrast on the scheme's background, the twin's background's powers) made once.
 // A colour on the lighter side of the scheme's background goes to the darker side of the
 // twin's, whose background is the scheme's foreground, and the other way round.
+struct MirrorAim {
+  MirrorAim(const MirrorLine &mirror, double luminance)
+      : lighter(luminance >= mirror.background),
+        aim(SignedContrast(luminance, mirror.background, lighter)),
+        ground(ApcaTermsOf(mirror.foreground)) {}
+  double Off(double candidate) const {
+    return std::fabs(SignedContrast(ApcaTermsOf(candidate), ground, !lighter) - aim);
+  }
+  bool lighter;
+  double aim;
+  LuminanceTerms ground;
+};
+
+}  // namespace
+
 double MirrorLine::Off(double luminance, double candidate) const {
-  const bool lighter = luminance >= background;
-  return std::fabs(SignedContrast(candidate, foreground, !lighter) -
-                   SignedContrast(luminance, background, lighter));
+  return MirrorAim(*this, luminance).Off(candidate);
 }
 
 double MirrorLine::Of(double luminance) const {
@@ -105,7 +121,7 @@ std::vector<Rgb> TwinCandidates(Rgb colour, int steps) {
   const double shareA = shareChroma * std::cos(origin.hue),
                shareB = shareChroma * std::sin(origin.hue);
   std::vector<Rgb> kept;
-  for (const LinePoint &point : LightnessLinePoints(colour, steps)) {
+  for (const LinePoint &point : *KeptLightnessLine(colour, steps)) {
     const Oklch reached = ToOklch(point.lab);
     if (hued && reached.chroma > kTwinHuelessChroma &&
         HueDistanceDegrees(reached.hue, origin.hue) > kTwinHueTolerance)
@@ -123,11 +139,11 @@ namespace {
 
 // The candidate nearest the colour's place in the mirror.
 Rgb NearestToMirror(Rgb colour, std::span<const Rgb> candidates, const MirrorLine &mirror) {
-  const double luminance = ApcaLuminance(colour);
+  const MirrorAim aim(mirror, ApcaLuminance(colour));
   Rgb nearest = colour;
   double distance = INFINITY;
   for (Rgb candidate : candidates)
-    if (const double off = mirror.Off(luminance, ApcaLuminance(candidate)); off < distance) {
+    if (const double off = aim.Off(ApcaLuminance(candidate)); off < distance) {
       distance = off;
       nearest = candidate;
     }

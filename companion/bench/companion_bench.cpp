@@ -243,56 +243,50 @@ void GalleryFigures() {
   std::filesystem::remove_all(folder);
 }
 
-// Where the exact looks' processor time goes, card by card on one thread, as the gallery makes
-// them: the host-ready look's fix problem (its candidate lines chiefly), the fix's search and
-// the rest of the look; the twin's candidate lines (the line of each colour it shows, filtered
-// by its rules) and the rest of the twin, nearly all of it its search. Means explain the whole
-// gallery's processor time (cards x the mean); medians beside them.
+// Where a card's processor time goes, card by card on one thread, on schemes no look has seen
+// yet in this run (so that no kept lightness line counts): the card's 16 lightness lines made
+// afresh; the host-ready look and, timed again alone, its search (the rest is its problem,
+// chiefly the lines of the colours it moves); the twin made after it, as the gallery does, which
+// takes the fix's lines kept and makes the others, so that its search is at least the twin less
+// the card's lines. Means explain the whole gallery's processor time (cards x the mean).
 void CardTimeFigures(const std::vector<Scheme> &schemes) {
   const std::span<const JudgedPair> judged = HostJudgedPairs();
   std::map<std::string, std::vector<double>> parts;
+  const auto timed = [&](const std::string &part, const auto &work) {
+    const Clock::time_point start = Clock::now();
+    work();
+    parts[part].push_back(Milliseconds(Clock::now() - start));
+  };
   for (const Scheme &scheme : schemes) {
     const LookInputs inputs{scheme, judged, kWcagRule};
     const ColourSet shown = PlaceSchemeRoles(scheme).set;
-    const FixRules rules{kWcagRule};
-    Clock::time_point start = Clock::now();
-    const ContrastSearchProblem problem = FixProblem(shown, judged, rules);
-    parts["fix_problem"].push_back(Milliseconds(Clock::now() - start));
-    start = Clock::now();
-    ContrastSearch(problem).Run();
-    parts["fix_search"].push_back(Milliseconds(Clock::now() - start));
-    for (const LookKind &kind : kSchemeLooks) {
-      start = Clock::now();
-      kind.make(inputs);
-      parts[std::string(kind.key)].push_back(Milliseconds(Clock::now() - start));
-    }
-    start = Clock::now();
-    for (Rgb colour : shown.colours) TwinCandidates(colour);
-    parts["twin_lines"].push_back(Milliseconds(Clock::now() - start));
+    timed("lines", [&] {
+      for (Rgb colour : shown.colours) LightnessLinePoints(colour);
+    });
+    for (const LookKind &kind : kSchemeLooks)
+      timed(std::string(kind.key), [&] { kind.make(inputs); });
+    const ContrastSearchProblem problem = FixProblem(shown, judged, FixRules{kWcagRule});
+    timed("fix search", [&] { ContrastSearch(problem).Run(); });
   }
   const auto mean = [&](const std::string &part) {
-    const std::vector<double> &times = parts[part];
     double total = 0;
-    for (double time : times) total += time;
-    return total / static_cast<double>(times.size());
+    for (double time : parts[part]) total += time;
+    return total / static_cast<double>(parts[part].size());
   };
-  const double fixRest = mean("host-ready") - mean("fix_problem") - mean("fix_search");
-  const double twinRest = mean("twin") - mean("twin_lines");
+  std::printf("gallery_card_lines_processor_ms: mean %.2f (median %.2f) for 16 lines made afresh\n",
+              mean("lines"), Median(parts["lines"]));
   std::printf(
-      "gallery_card_host_ready_processor_ms: mean %.2f = problem %.2f (median %.2f) + search %.2f "
-      "(median %.2f) + the rest %.2f\n",
-      mean("host-ready"), mean("fix_problem"), Median(parts["fix_problem"]), mean("fix_search"),
-      Median(parts["fix_search"]), fixRest);
+      "gallery_card_host_ready_processor_ms: mean %.2f = search %.2f (median %.2f) + the rest "
+      "%.2f\n",
+      mean("host-ready"), mean("fix search"), Median(parts["fix search"]),
+      mean("host-ready") - mean("fix search"));
+  std::printf("gallery_card_twin_processor_ms: mean %.2f (median %.2f), its search at least %.2f\n",
+              mean("twin"), Median(parts["twin"]), mean("twin") - mean("lines"));
+  const double card = mean("as-itself") + mean("ansi") + mean("host-ready") + mean("twin");
   std::printf(
-      "gallery_card_twin_processor_ms: mean %.2f = candidate lines %.2f (median %.2f) + search "
-      "and the rest %.2f (median of the whole %.2f)\n",
-      mean("twin"), mean("twin_lines"), Median(parts["twin_lines"]), twinRest,
-      Median(parts["twin"]));
-  std::printf("gallery_card_other_looks_processor_ms: mean %.3f\n",
-              mean("as-itself") + mean("ansi"));
-  std::printf("gallery_card_processor_ms: mean %.2f, of which the two searches %.2f\n",
-              mean("as-itself") + mean("ansi") + mean("host-ready") + mean("twin"),
-              mean("fix_search") + twinRest);
+      "gallery_card_processor_ms: mean %.2f, the two searches at least %.2f, the other two looks "
+      "%.3f\n",
+      card, mean("fix search") + mean("twin") - mean("lines"), mean("as-itself") + mean("ansi"));
 }
 
 // A Windows Terminal settings file of the colour sets as schemes "Scheme 0", "Scheme 1", ...
@@ -356,15 +350,18 @@ void GalleryOfOneFileFigure() {
   Console console{out, err};
   Result<LoadedFile> schemes = LoadSchemeFile({file.string(), "", ""}, console);
   if (!schemes) return;
-  std::vector<Scheme> sample;
+  std::vector<Scheme> sample, unseen;
   std::vector<GalleryEntry> entries;
   for (LoadedScheme &one : schemes->schemes) {
     if (!one.scheme) continue;
-    if (sample.size() < 50) sample.push_back(*one.scheme);
+    if (sample.size() < 50)
+      sample.push_back(*one.scheme);
+    else if (unseen.size() < 50)
+      unseen.push_back(*one.scheme);
     if (entries.size() < 150) entries.push_back({*one.scheme, one.source, one.pick, {}});
   }
   LookCostFigures("gallery_card_look", sample, 1);
-  CardTimeFigures(sample);
+  CardTimeFigures(unseen);
   // The page of 10,000 cards: the first 150 cards' looks, each card again under its own name.
   GalleryContent content;
   const std::vector<GalleryScheme> made = GalleryCards(entries, kWcagRule);

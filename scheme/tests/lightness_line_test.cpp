@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <numbers>
 #include <optional>
 #include <random>
+#include <thread>
 
 #include "scheme/colour_space.h"
 #include "scheme/oklab.h"
@@ -152,6 +154,39 @@ TEST(TwinCandidatesTest, AreThePlainLineKeptByTheTwinsHueAndChromaRules) {
     }
     ASSERT_EQ(TwinCandidates(colour), kept) << ToHex(colour);
   }
+}
+
+// The kept lines, asked for from many threads at once, more of them than are kept and each
+// colour on two step counts: each is the line made afresh.
+TEST(KeptLightnessLineTest, IsTheLineMadeAfreshWhileOthersAreMadeAndDropped) {
+  std::vector<Rgb> colours;
+  std::mt19937 random(20270106);
+  std::uniform_int_distribution<int> component(0, 255);
+  for (std::size_t i = 0; i < kKeptLines / 2 + 40; ++i)
+    colours.push_back({static_cast<std::uint8_t>(component(random)),
+                       static_cast<std::uint8_t>(component(random)),
+                       static_cast<std::uint8_t>(component(random))});
+  const std::vector<int> stepCounts = {97, 113};
+  std::vector<std::jthread> threads;
+  std::atomic<int> wrong{0};
+  for (int thread = 0; thread < 8; ++thread)
+    threads.emplace_back([&, thread] {
+      for (int round = 0; round < 3; ++round)
+        for (std::size_t i = 0; i < colours.size(); ++i) {
+          const Rgb colour = colours[(i * 7 + static_cast<std::size_t>(thread)) % colours.size()];
+          const int steps = stepCounts[(i + static_cast<std::size_t>(round)) % 2];
+          const SharedLine kept = KeptLightnessLine(colour, steps);
+          const std::vector<LinePoint> fresh = LightnessLinePoints(colour, steps);
+          const bool same = kept->size() == fresh.size() &&
+                            std::equal(fresh.begin(), fresh.end(), kept->begin(),
+                                       [](const LinePoint &one, const LinePoint &other) {
+                                         return one.colour == other.colour;
+                                       });
+          wrong += !same;
+        }
+    });
+  threads.clear();
+  EXPECT_EQ(wrong, 0);
 }
 
 }  // namespace
