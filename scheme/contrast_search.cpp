@@ -31,6 +31,17 @@
 // ends when either bound reaches the best set, and the roots' values whose terms take the
 // forest's bound past it go.
 //
+// A third bound sees the cycles the forest drops (contrast_search_graph_bound.cpp): each open
+// colour of the judged pairs, and each that keeps an order with one, has its values left in a
+// few luminance buckets; a pair's term for two buckets is its least shortfall over them (at
+// the corner where the two are farthest apart), infinite where a hard rule between them cannot
+// hold; the least sum over all buckets comes from eliminating one colour at a time
+// (min_plus_elimination.h). While minimising the shortfall, once a set is found, the search
+// splits the range of the colour where that least sum gains most from a bucket's width in two
+// halves by luminance, the half of the least sum first, and assigns values only once no split
+// gains; as ranges narrow the buckets shrink towards single values and the bound towards the
+// exact least shortfall of the pairs.
+//
 // It first looks for a full fix (every judged pair a hard constraint). There it decides, before
 // the values of a judged pair's two colours, which of them is the lighter: in a given order a
 // pair's contrast only grows as the two move apart, so the partner's end on the other side

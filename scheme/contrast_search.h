@@ -108,6 +108,16 @@ class ContrastSearch {
     double least = INFINITY;
     int lowest = -1, highest = -1;
     double darkest = INFINITY, lightest = -INFINITY;  // OKLab lightness, for the graph's bound
+    int middle = -1;                                  // its middle value by luminance
+  };
+  // The graph's bound as one level builds it: its colours with their values by luminance, and
+  // per edge its two colours and the rules between them.
+  struct Graph {
+    std::vector<int> colours;
+    std::array<std::vector<int>, kColourCount> byRank;
+    std::vector<std::array<int, 2>> ends;
+    std::vector<std::vector<int>> rules;
+    MinPlusProblem problem;
   };
   enum class Pass { kFullFix, kLeastShortfall };
 
@@ -152,7 +162,10 @@ class ContrastSearch {
   void PassUp(const Level &level, int child);
   double ForestBound(const Level &level);
   bool PruneRoots(Level &level, const Score &bound, double forest, bool &changed);
+  bool InGraph(int colour) const;
+  void PlanGraph(const Level &level, Graph &graph);
   double GraphBound(const Level &level);
+  void ChooseSplit(const Level &level, const Graph &graph, const MinPlusResult &least);
   double BoxTerm(const std::vector<int> &rules, int one, int other, const Bucket &ones,
                  const Bucket &others) const;
   void FillGraphBuckets(const Level &level, int colour, const std::vector<int> &values, int count);

@@ -25,6 +25,8 @@ constexpr int kMostBuckets = 16;
 constexpr long kGraphCells = 20'000;
 // A colour with more values left than this may be split; one with fewer is assigned.
 constexpr std::size_t kSplitDown = 6;
+// The least gain from a split worth its two branches.
+constexpr double kSplitGain = 1e-6;
 
 }  // namespace
 
@@ -70,12 +72,15 @@ void ContrastSearch::FillGraphBuckets(const Level &level, int colour,
   buckets.assign(count, Bucket{});
   const std::size_t size = values.size();
   const bool ends = count >= 3 && size > static_cast<std::size_t>(count);
+  std::vector<std::size_t> starts(count, 0), counts(count, 0);
   for (std::size_t i = 0; i < size; ++i) {
     const std::size_t place = !ends           ? i * count / size
                               : i == 0        ? 0
                               : i + 1 == size ? count - 1
                                               : 1 + (i - 1) * (count - 2) / (size - 2);
     Bucket &bucket = buckets[place];
+    if (bucket.lowest < 0) starts[place] = i;
+    ++counts[place];
     const Candidate &candidate = CandidateOf(colour, values[i]);
     bucket.least = std::min(bucket.least, level.settled[colour][values[i]]);
     if (bucket.lowest < 0) bucket.lowest = values[i];
@@ -83,97 +88,141 @@ void ContrastSearch::FillGraphBuckets(const Level &level, int colour,
     bucket.darkest = std::min(bucket.darkest, candidate.lab.lightness);
     bucket.lightest = std::max(bucket.lightest, candidate.lab.lightness);
   }
+  for (int place = 0; place < count; ++place)
+    buckets[place].middle = values[starts[place] + counts[place] / 2];
+}
+
+// Whether an open colour takes part in the graph's bound: it is in a soft pair, or it keeps an
+// order with such a colour (a bright colour that must stay above its partner, for one).
+bool ContrastSearch::InGraph(int colour) const {
+  if (!Open(colour)) return false;
+  if (softPairs_[colour] > 0) return true;
+  for (const auto &[index, partner] : links_[colour])
+    if (constraints_[index].kind == Constraint::kOrder && Open(partner) && softPairs_[partner] > 0)
+      return true;
+  return false;
+}
+
+// The graph's colours as the bound's variables, each with its values by luminance, and its
+// edges: the judged pairs and orders between two of them, each with every rule between the
+// two.
+void ContrastSearch::PlanGraph(const Level &level, Graph &graph) {
+  for (int colour = 0; colour < kColourCount; ++colour) {
+    graphVariable_[colour] = -1;
+    if (!InGraph(colour)) continue;
+    graphVariable_[colour] = static_cast<int>(graph.colours.size());
+    graph.colours.push_back(colour);
+    std::vector<int> &values = graph.byRank[colour];
+    values = level.alive[colour];
+    std::sort(values.begin(), values.end(), [&](int a, int b) {
+      return CandidateOf(colour, a).rank < CandidateOf(colour, b).rank;
+    });
+    work_ += static_cast<long>(values.size());
+  }
+  auto edgeOf = [&](int one, int other) -> int {
+    for (std::size_t i = 0; i < graph.ends.size(); ++i)
+      if ((graph.ends[i][0] == one && graph.ends[i][1] == other) ||
+          (graph.ends[i][0] == other && graph.ends[i][1] == one))
+        return static_cast<int>(i);
+    return -1;
+  };
+  for (const bool joining : {true, false})
+    for (int index = 0; index < static_cast<int>(constraints_.size()); ++index) {
+      const Constraint &rule = constraints_[index];
+      if (graphVariable_[rule.one] < 0 || graphVariable_[rule.other] < 0) continue;
+      const int edge = edgeOf(rule.one, rule.other);
+      if (joining && rule.kind != Constraint::kApart && edge < 0) {
+        graph.ends.push_back({rule.one, rule.other});
+        graph.rules.emplace_back();
+        graph.problem.pairs.push_back({graphVariable_[rule.one], graphVariable_[rule.other], {}});
+      } else if (!joining && edge >= 0) {
+        graph.rules[edge].push_back(index);
+      }
+    }
 }
 
 // The bound beyond the shortfall the assigned colours decided; it also picks the colour to
 // split next (`splitColour_`, -1 for none).
 double ContrastSearch::GraphBound(const Level &level) {
   splitColour_ = -1;
-  MinPlusProblem problem;
-  std::array<std::vector<int>, kColourCount> byRank;
-  std::array<int, kColourCount> degree{};
-  std::vector<int> colours;
-  for (int colour = 0; colour < kColourCount; ++colour) {
-    graphVariable_[colour] = -1;
-    if (!Open(colour) || softPairs_[colour] == 0) continue;
-    graphVariable_[colour] = static_cast<int>(colours.size());
-    colours.push_back(colour);
-    byRank[colour] = level.alive[colour];
-    std::sort(byRank[colour].begin(), byRank[colour].end(), [&](int a, int b) {
-      return CandidateOf(colour, a).rank < CandidateOf(colour, b).rank;
-    });
-    work_ += static_cast<long>(byRank[colour].size());
-  }
-  if (colours.empty()) return 0;
-  // The graph's edges: its colours' judged pairs and orders, with every rule between the two.
-  std::vector<std::array<int, 2>> ends;
-  std::vector<std::vector<int>> rules;
-  auto edgeOf = [&](int one, int other) -> int {
-    for (std::size_t i = 0; i < ends.size(); ++i)
-      if ((ends[i][0] == one && ends[i][1] == other) || (ends[i][0] == other && ends[i][1] == one))
-        return static_cast<int>(i);
-    return -1;
-  };
-  for (int pass = 0; pass < 2; ++pass)
-    for (int index = 0; index < static_cast<int>(constraints_.size()); ++index) {
-      const Constraint &rule = constraints_[index];
-      if (graphVariable_[rule.one] < 0 || graphVariable_[rule.other] < 0) continue;
-      int edge = edgeOf(rule.one, rule.other);
-      const bool joins = rule.kind != Constraint::kApart;
-      if (pass == 0 && joins && edge < 0) {
-        ends.push_back({rule.one, rule.other});
-        rules.emplace_back();
-        problem.pairs.push_back({graphVariable_[rule.one], graphVariable_[rule.other], {}});
-        ++degree[rule.one];
-        ++degree[rule.other];
-        continue;
-      }
-      if (pass == 1 && edge >= 0) rules[edge].push_back(index);
-    }
+  Graph graph;
+  PlanGraph(level, graph);
+  if (graph.colours.empty()) return 0;
+  MinPlusProblem &problem = graph.problem;
   // As many buckets as keep the cells within bounds; none where two per colour already fill
   // too many (when nearly every pair is judged).
   std::vector<int> order;
   for (int buckets = kMostBuckets;; --buckets) {
     if (buckets < 2) return 0;
     problem.sizes.clear();
-    for (int colour : colours)
+    for (int colour : graph.colours)
       problem.sizes.push_back(
-          static_cast<int>(std::min<std::size_t>(buckets, byRank[colour].size())));
+          static_cast<int>(std::min<std::size_t>(buckets, graph.byRank[colour].size())));
     order = EliminationOrder(problem);
     if (EliminationCells(problem, order) <= kGraphCells) break;
   }
-  problem.single.resize(colours.size());
-  for (int colour : colours) {
+  problem.single.resize(graph.colours.size());
+  for (int colour : graph.colours) {
     const int variable = graphVariable_[colour];
-    FillGraphBuckets(level, colour, byRank[colour], problem.sizes[variable]);
+    FillGraphBuckets(level, colour, graph.byRank[colour], problem.sizes[variable]);
     for (const Bucket &bucket : graphBuckets_[colour])
       problem.single[variable].push_back(bucket.least);
   }
-  for (std::size_t i = 0; i < ends.size(); ++i) {
-    const auto [one, other] = ends[i];
+  for (std::size_t i = 0; i < graph.ends.size(); ++i) {
+    const auto [one, other] = graph.ends[i];
     std::vector<double> &table = problem.pairs[i].table;
     for (const Bucket &ones : graphBuckets_[one])
       for (const Bucket &others : graphBuckets_[other])
-        table.push_back(BoxTerm(rules[i], one, other, ones, others));
-    work_ += static_cast<long>(table.size() * rules[i].size());
+        table.push_back(BoxTerm(graph.rules[i], one, other, ones, others));
+    work_ += static_cast<long>(table.size() * graph.rules[i].size());
   }
   const MinPlusResult least = MinimisePlus(problem, order);
   work_ += least.cells;
-  // The colour to split: the one whose bucket in the least sum spans the most lightness, for
-  // each edge it takes part in.
-  double widest = 0;
-  for (int colour : colours) {
-    if (level.alive[colour].size() <= kSplitDown) continue;
-    const Bucket &bucket = graphBuckets_[colour][least.argmin[graphVariable_[colour]]];
-    const double width = (bucket.lightest - bucket.darkest) * degree[colour];
-    if (width <= widest) continue;
-    widest = width;
+  ChooseSplit(level, graph, least);
+  return least.least;
+}
+
+// The colour to split: where the least sum gains most from its buckets' width. Per edge, the
+// gain is what its soft pairs fall short at the two buckets' middle values less their term
+// over the buckets; it goes to the wider of the two. Where nothing gains, the values are
+// assigned instead.
+void ContrastSearch::ChooseSplit(const Level &level, const Graph &graph,
+                                 const MinPlusResult &least) {
+  std::array<double, kColourCount> gain{};
+  auto bucketOf = [&](int colour) -> const Bucket & {
+    return graphBuckets_[colour][least.argmin[graphVariable_[colour]]];
+  };
+  auto width = [&](int colour) {
+    if (level.alive[colour].size() <= kSplitDown) return 0.0;
+    return bucketOf(colour).lightest - bucketOf(colour).darkest;
+  };
+  for (std::size_t i = 0; i < graph.ends.size(); ++i) {
+    const auto [one, other] = graph.ends[i];
+    const Bucket &ones = bucketOf(one), &others = bucketOf(other);
+    const double box =
+        graph.problem.pairs[i]
+            .table[least.argmin[graphVariable_[one]] * graph.problem.sizes[graphVariable_[other]] +
+                   least.argmin[graphVariable_[other]]];
+    double point = 0;
+    for (int index : graph.rules[i]) {
+      const Constraint &rule = constraints_[index];
+      if (rule.kind != Constraint::kPair || Hard(rule)) continue;
+      point +=
+          std::max(0.0, rule.threshold - Measure(rule, one, CandidateOf(one, ones.middle).luminance,
+                                                 CandidateOf(other, others.middle).luminance));
+    }
+    const int wider = width(one) >= width(other) ? one : other;
+    if (width(wider) > 0) gain[wider] += point - box;
+  }
+  double most = kSplitGain;
+  for (int colour : graph.colours) {
+    if (gain[colour] <= most) continue;
+    most = gain[colour];
     splitColour_ = colour;
-    const std::vector<int> &values = byRank[colour];
-    splitLowerFirst_ = CandidateOf(colour, bucket.lowest).rank <
+    const std::vector<int> &values = graph.byRank.at(colour);
+    splitLowerFirst_ = CandidateOf(colour, bucketOf(colour).lowest).rank <
                        CandidateOf(colour, values[values.size() / 2]).rank;
   }
-  return least.least;
 }
 
 // Splits a colour's values at its median luminance: the half with the least sum's bucket
