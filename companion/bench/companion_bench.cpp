@@ -243,12 +243,29 @@ void GalleryFigures() {
   std::filesystem::remove_all(folder);
 }
 
+// One lightness line of 800 steps made afresh, on 2,000 seeded random colours, one thread.
+void LightnessLineFigure() {
+  std::mt19937 random(20270104);
+  std::uniform_int_distribution<int> component(0, 255);
+  std::vector<Rgb> colours;
+  for (int i = 0; i < 2000; ++i)
+    colours.push_back({static_cast<std::uint8_t>(component(random)),
+                       static_cast<std::uint8_t>(component(random)),
+                       static_cast<std::uint8_t>(component(random))});
+  std::size_t points = 0;
+  const Clock::time_point start = Clock::now();
+  for (Rgb colour : colours) points += LightnessLinePoints(colour).size();
+  std::printf("lightness_line_us: %.1f (%.0f colours a line, mean of %zu)\n",
+              Milliseconds(Clock::now() - start) * 1000 / static_cast<double>(colours.size()),
+              static_cast<double>(points) / static_cast<double>(colours.size()), colours.size());
+}
+
 // Where a card's processor time goes, card by card on one thread, on schemes no look has seen
 // yet in this run (so that no kept lightness line counts): the card's 16 lightness lines made
 // afresh; the host-ready look and, timed again alone, its search (the rest is its problem,
 // chiefly the lines of the colours it moves); the twin made after it, as the gallery does, which
-// takes the fix's lines kept and makes the others, so that its search is at least the twin less
-// the card's lines. Means explain the whole gallery's processor time (cards x the mean).
+// takes the fix's lines kept and makes the others: the twin less the card's lines is about its
+// search. Means explain the whole gallery's processor time (cards x the mean).
 void CardTimeFigures(const std::vector<Scheme> &schemes) {
   const std::span<const JudgedPair> judged = HostJudgedPairs();
   std::map<std::string, std::vector<double>> parts;
@@ -280,11 +297,12 @@ void CardTimeFigures(const std::vector<Scheme> &schemes) {
       "%.2f\n",
       mean("host-ready"), mean("fix search"), Median(parts["fix search"]),
       mean("host-ready") - mean("fix search"));
-  std::printf("gallery_card_twin_processor_ms: mean %.2f (median %.2f), its search at least %.2f\n",
-              mean("twin"), Median(parts["twin"]), mean("twin") - mean("lines"));
+  std::printf(
+      "gallery_card_twin_processor_ms: mean %.2f (median %.2f), less the card's lines %.2f\n",
+      mean("twin"), Median(parts["twin"]), mean("twin") - mean("lines"));
   const double card = mean("as-itself") + mean("ansi") + mean("host-ready") + mean("twin");
   std::printf(
-      "gallery_card_processor_ms: mean %.2f, the two searches at least %.2f, the other two looks "
+      "gallery_card_processor_ms: mean %.2f, the two searches about %.2f, the other two looks "
       "%.3f\n",
       card, mean("fix search") + mean("twin") - mean("lines"), mean("as-itself") + mean("ansi"));
 }
@@ -362,6 +380,7 @@ void GalleryOfOneFileFigure() {
   }
   LookCostFigures("gallery_card_look", sample, 1);
   CardTimeFigures(unseen);
+  LightnessLineFigure();
   // The page of 10,000 cards: the first 150 cards' looks, each card again under its own name.
   GalleryContent content;
   const std::vector<GalleryScheme> made = GalleryCards(entries, kWcagRule);
