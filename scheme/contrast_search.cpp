@@ -13,8 +13,10 @@
 // left first (while minimising the shortfall, the one in most failing pairs), tries its values
 // best first (cheapest, or least short), and after each assignment removes from every open
 // colour the values that break a hard constraint with it (forward checking). Before each
-// branching it also removes the values that no value left to an open partner supports, and
-// those with which no set can beat the best one found. A branch ends when its lower bound is
+// branching it also removes the values that no value left to an open partner supports (for
+// two colours that must stay apart, on the side of it their order asks for, where the partner's
+// values crowd together as they do near black and white), and those with which no set can beat
+// the best one found. A branch ends when its lower bound is
 // no better than the best set: the cost of the assigned colours plus the cheapest value left
 // to each other one; for the shortfall, the pairs decided, and for each open colour the least
 // it can add with its assigned partners and, for the pairs it owns with open partners, with
@@ -56,6 +58,9 @@
 // nearly a hard rule: the rules prune with it, and the pairs' orders are decided as in the
 // search for a full fix. The full-fix search may spend half the budget, so that a
 // search that cannot rule a full fix out still leaves the rest for the least shortfall.
+// Before and after the search over all values, a full-fix search with every threshold lowered
+// by the best set's whole shortfall that finds no set proves the best set least: every other
+// set has one pair alone as short.
 
 namespace zoreva {
 
@@ -67,6 +72,8 @@ constexpr int kCoarseStride = 6;
 // for a first set, and the share of the budget each such search may spend.
 constexpr double kRelaxedShares[] = {0.05, 0.1, 0.2};
 constexpr long kRelaxedBudgetShare = 16;
+// The share of the budget the search that rules out sets less short than the best may spend.
+constexpr long kRuleOutBudgetShare = 16;
 
 double SquaredDistance(const Oklab &one, const Oklab &other) {
   const double l = one.lightness - other.lightness, a = one.a - other.a, b = one.b - other.b;
@@ -162,6 +169,17 @@ void ContrastSearch::BuildConstraints(const ContrastSearchProblem &problem) {
     edgesOf_[high].push_back({static_cast<int>(edges_.size()) - 1, low});
   }
   edgeSeen_.assign(edges_.size(), 0);
+  apartOrder_.assign(constraints_.size(), -1);
+  for (int apart = 0; apart < static_cast<int>(constraints_.size()); ++apart) {
+    if (constraints_[apart].kind != Constraint::kApart) continue;
+    for (int order = 0; order < static_cast<int>(constraints_.size()); ++order) {
+      const Constraint &rule = constraints_[order];
+      if (rule.kind == Constraint::kOrder &&
+          std::minmax(rule.one, rule.other) ==
+              std::minmax(constraints_[apart].one, constraints_[apart].other))
+        apartOrder_[apart] = order;
+    }
+  }
 }
 
 bool ContrastSearch::Holds(const Constraint &constraint, const Candidate &one,
@@ -299,13 +317,16 @@ double ContrastSearch::DecidedShortfall() const {
 }
 
 // Removes the values of an open colour that no value left to an open partner supports, for
-// pairs and orders (apartness waits for the partner's value, as it rarely removes one
-// before). False when none is left.
+// pairs, orders and apartness. False when none is left.
 bool ContrastSearch::PruneUnsupported(Level &level, int colour) {
   std::vector<int> &alive = level.alive[colour];
   for (const auto &[index, partner] : links_[colour]) {
     const Constraint &constraint = constraints_[index];
-    if (!Open(partner) || constraint.kind == Constraint::kApart) continue;
+    if (!Open(partner)) continue;
+    if (constraint.kind == Constraint::kApart) {
+      PruneNotApart(level, colour, index, partner);
+      continue;
+    }
     if (!Hard(constraint) && level.lighter[index] == 0 && !(Needed(constraint) > 0)) continue;
     work_ += static_cast<long>(alive.size());
     if (constraint.kind == Constraint::kPair && level.lighter[index] != 0) {
@@ -328,6 +349,30 @@ bool ContrastSearch::PruneUnsupported(Level &level, int colour) {
     }
   }
   return !alive.empty();
+}
+
+// Removes the values of an open colour that no value left to an open partner lies far enough
+// from, on the side an order between the two asks for. A partner's range wider in lightness
+// than the apart distance on the right side supports every value, so only colours crowded
+// together, as near black and white where chroma runs out, are compared value by value.
+void ContrastSearch::PruneNotApart(Level &level, int colour, int index, int partner) {
+  const int order = apartOrder_[index];
+  // 1: the colour must be the lighter of the two, -1 the darker, 0 either.
+  const int side = order < 0 ? 0 : constraints_[order].one == colour ? 1 : -1;
+  std::vector<int> &alive = level.alive[colour];
+  const std::vector<int> &others = level.alive[partner];
+  std::erase_if(alive, [&](int number) {
+    const Oklab &lab = CandidateOf(colour, number).lab;
+    if (side >= 0 && level.darkest[partner] <= lab.lightness - kJustNoticeable) return false;
+    if (side <= 0 && level.lightest[partner] >= lab.lightness + kJustNoticeable) return false;
+    return std::none_of(others.begin(), others.end(), [&](int other) {
+      ++work_;
+      const Oklab &at = CandidateOf(partner, other).lab;
+      if (side > 0 ? !(at.lightness < lab.lightness) : side < 0 && !(at.lightness > lab.lightness))
+        return false;
+      return SquaredDistance(lab, at) >= kJustNoticeable * kJustNoticeable;
+    });
+  });
 }
 
 // The level's lower bound: the cost of the assigned colours and the cheapest values left to
@@ -581,8 +626,13 @@ int ContrastSearch::NextColour(const Level &level) const {
 // A set the search reached: with relaxed thresholds its true score, which replaces the best
 // set only when better.
 void ContrastSearch::Keep(const Score &bound) {
-  const Score score = relaxed_ > 0 ? Current() : bound;
+  reached_ = true;
+  const Score score = relaxed_ > 0 || lowered_ > 0 ? Current() : bound;
   if (score < bestScore_) Record(score);
+}
+
+bool ContrastSearch::PassEnds() const {
+  return outOfBudget_ || (firstOnly_ && (recorded_ || (lowered_ > 0 && reached_)));
 }
 
 void ContrastSearch::Record(const Score &score) {
@@ -641,7 +691,7 @@ bool ContrastSearch::KeepsOrder(const Constraint &pair, int order, int colour,
 // is a hard rule; else, as no pair of a better set falls shorter than the best set's whole
 // shortfall, its threshold less that.
 double ContrastSearch::Needed(const Constraint &pair) const {
-  if (pass_ == Pass::kFullFix && pair.soft) return pair.threshold * (1 - relaxed_);
+  if (pass_ == Pass::kFullFix && pair.soft) return pair.threshold * (1 - relaxed_) - lowered_;
   if (Hard(pair)) return pair.threshold;
   return pair.threshold - bestScore_.shortfall - kShortfallTie;
 }
@@ -686,7 +736,7 @@ bool ContrastSearch::DescendOrders(int depth) {
     next.lighter[index] = order;
     Score bound;
     if (Tighten(next, bound)) Descend(depth + 1);
-    if (outOfBudget_ || (firstOnly_ && recorded_)) return true;
+    if (PassEnds()) return true;
   }
   return true;
 }
@@ -719,7 +769,7 @@ void ContrastSearch::Descend(int depth) {
         Descend(depth + 1);
     }
     assigned_[colour] = false;
-    if (outOfBudget_ || (firstOnly_ && recorded_)) return;  // one set answers that search
+    if (PassEnds()) return;  // one set answers that search
   }
 }
 
@@ -760,6 +810,7 @@ void ContrastSearch::RunPass(Pass pass, int stride, long budget) {
   budget_ = budget;
   outOfBudget_ = false;
   recorded_ = false;
+  reached_ = false;
   if (!Start(stride)) return;
   if (NextColour(levels_[0]) >= 0)
     Descend(0);
@@ -849,6 +900,24 @@ FixOutcome ContrastSearch::Outcome(bool fullFixOnly) const {
                                                : FixOutcome::kLeastShortfallProven;
 }
 
+// Whether no set keeps every judged pair within the best set's whole shortfall: the full-fix
+// search with each threshold lowered by that much finds none. Every other set then has a pair
+// alone as short as the best set, which is proven least. It answers where the best set falls
+// short in one pair, or nearly so, as a set that nearly fixes a scheme often does; the
+// least-shortfall search cannot show as much, as its bounds let each pair fall short on its own.
+bool ContrastSearch::RuledOutBelowBest() {
+  if (!found_ || fixedShortfall_ > 0 || !(bestScore_.shortfall > kShortfallTie)) return false;
+  const bool wasOut = outOfBudget_;
+  lowered_ = bestScore_.shortfall - kShortfallTie;
+  firstOnly_ = true;
+  RunPass(Pass::kFullFix, 1, work_ + totalBudget_ / kRuleOutBudgetShare);
+  const bool ruledOut = !reached_ && !outOfBudget_;
+  lowered_ = 0;
+  firstOnly_ = fullFixOnly_;
+  outOfBudget_ = wasOut;
+  return ruledOut;
+}
+
 double ContrastSearch::ShortfallBound() {
   pass_ = Pass::kLeastShortfall;
   if (!ConstantsKeepTheirRules() || !Start(1)) return INFINITY;
@@ -878,7 +947,12 @@ ContrastSearchResult ContrastSearch::Run() {
     }
     RunPass(Pass::kLeastShortfall, kCoarseStride, spent + (totalBudget_ - spent) / 4);
     Polish();
-    RunPass(Pass::kLeastShortfall, 1, totalBudget_);
+    bool proven = RuledOutBelowBest();
+    if (!proven) {
+      RunPass(Pass::kLeastShortfall, 1, totalBudget_);
+      proven = outOfBudget_ && RuledOutBelowBest();
+    }
+    if (proven) outOfBudget_ = false;
   }
   result.outcome = Outcome(fullFixOnly_);
   result.found = found_;

@@ -135,6 +135,8 @@ class ContrastSearch {
   std::vector<int> ValueOrder(const Level &level, int colour) const;
   int NextColour(const Level &level) const;
   void Record(const Score &score);
+  bool PassEnds() const;
+  bool RuledOutBelowBest();
   void Keep(const Score &bound);
 
   bool Holds(const Constraint &constraint, const Candidate &one, const Candidate &other) const;
@@ -153,6 +155,7 @@ class ContrastSearch {
   double DecidedShortfall() const;
   bool Tighten(Level &level, Score &bound);
   bool PruneUnsupported(Level &level, int colour);
+  void PruneNotApart(Level &level, int colour, int index, int partner);
   Score LowerBound(Level &level, std::array<double, kColourCount> &leastAdded);
   bool PruneByBound(Level &level, const Score &bound,
                     const std::array<double, kColourCount> &leastAdded, bool &changed);
@@ -186,7 +189,8 @@ class ContrastSearch {
   std::vector<Constraint> constraints_;
   std::array<std::vector<std::pair<int, int>>, kColourCount> links_, softLinks_;
   std::array<int, kColourCount> softPairs_{};
-  double fixedShortfall_ = 0;  // of judged pairs of a colour on itself, which nothing changes
+  std::vector<int> apartOrder_;  // per apartness rule, the order between its colours, or -1
+  double fixedShortfall_ = 0;    // of judged pairs of a colour on itself, which nothing changes
   long totalBudget_;
   bool cheapestKeepsRules_, fullFixOnly_;
 
@@ -195,7 +199,9 @@ class ContrastSearch {
   long budget_ = 0, work_ = 0;
   bool outOfBudget_ = false, found_ = false;
   bool firstOnly_, recorded_ = false;  // the pass ends at its first set; it found one
-  double relaxed_ = 0;  // the share by which a full-fix pass lowers the judged pairs' thresholds
+  double relaxed_ = 0;    // the share by which a full-fix pass lowers the judged pairs' thresholds
+  double lowered_ = 0;    // and the amount, in the rule's unit
+  bool reached_ = false;  // the pass reached a set, better or not
   std::vector<Level> levels_;
   std::array<int, kColourCount> value_{}, best_{};
   std::array<bool, kColourCount> assigned_{};

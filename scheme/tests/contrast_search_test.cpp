@@ -92,6 +92,48 @@ TEST(ContrastSearchTest, FindsTheSameOptimumAsTryingEveryCombinationOfGivenValue
   }
 }
 
+// Near black and white the lines run out of chroma and crowd together: colours that must stay
+// apart and in their order there, with pairs that push them to the end, leave few sets or
+// none. The search rules values out before assigning them; it must keep every value some set
+// needs, whichever side of its partner the order puts it.
+TEST(ContrastSearchTest, ColoursCrowdedAtTheEndsKeepApartAndInOrderAsEveryCombinationShows) {
+  std::mt19937 random(32);
+  std::uniform_int_distribution<int> tintOf(-6, 6);
+  const int moving[] = {0, 7, 8, 15};
+  for (const ContrastRule &rule : {kWcagRule, kApcaRule}) {
+    for (int round = 0; round < 30; ++round) {
+      SCOPED_TRACE(round);
+      ContrastSearchProblem problem;
+      problem.rule = rule;
+      std::uniform_int_distribution<int> dark(0, 40 + round), light(215 - round, 255);
+      for (int colour = 0; colour < kColourCount; ++colour) {
+        const bool moves =
+            std::find(std::begin(moving), std::end(moving), colour) != std::end(moving);
+        for (int i = 0; i < (moves ? 7 : 1); ++i) {
+          const int grey = colour == 7 || colour == 15 ? light(random)
+                           : moves                     ? dark(random)
+                                                       : 110 + round;
+          const int tint = std::clamp(grey + tintOf(random), 0, 255);
+          problem.candidates[colour].push_back(
+              {Rgb{static_cast<std::uint8_t>(grey), static_cast<std::uint8_t>(grey),
+                   static_cast<std::uint8_t>(tint)},
+               i / 10.0});
+        }
+      }
+      problem.judged = {{{15, 4}}, {{7, 4}}, {{4, 8}}, {{4, 0}}, {{7, 0}}};
+      problem.apart = {{15, 7}, {0, 8}, {0, 15}};
+      problem.lighter = {{15, 7}, {0, 8}};
+      const Best expected = Exhaustive(problem, moving);
+      const ContrastSearchResult answer = ContrastSearch(problem).Run();
+      ASSERT_EQ(answer.found, std::isfinite(expected.cost));
+      if (!answer.found) continue;
+      EXPECT_NE(answer.outcome, FixOutcome::kBestWithinBudget);
+      EXPECT_NEAR(answer.shortfall, expected.shortfall, 1e-9);
+      EXPECT_NEAR(answer.cost, expected.cost, 1e-9);
+    }
+  }
+}
+
 // The judged graph's bound against the least shortfall of every combination: never above it,
 // and equal to it where each colour has few enough values for buckets of one value each and
 // every hard rule (a pair that must keep its threshold, two colours apart, an order) joins two
