@@ -58,6 +58,19 @@ Best Exhaustive(const ContrastSearchProblem &problem, std::span<const int> movin
   return best;
 }
 
+// The search's answer is exact: the least shortfall, then the least cost, of every combination.
+void ExpectTheOptimumOfEveryCombination(const ContrastSearchProblem &problem,
+                                        std::span<const int> moving) {
+  const Best expected = Exhaustive(problem, moving);
+  const ContrastSearchResult answer = ContrastSearch(problem).Run();
+  ASSERT_EQ(answer.found, std::isfinite(expected.cost));
+  if (!answer.found) return;
+  EXPECT_NE(answer.outcome, FixOutcome::kBestWithinBudget);
+  EXPECT_NEAR(answer.shortfall, expected.shortfall, 1e-9);
+  EXPECT_NEAR(answer.cost, expected.cost, 1e-9);
+  EXPECT_EQ(answer.outcome == FixOutcome::kFullFix, expected.shortfall == 0);
+}
+
 TEST(ContrastSearchTest, FindsTheSameOptimumAsTryingEveryCombinationOfGivenValues) {
   std::mt19937 random(32);
   std::uniform_int_distribution<int> component(0, 255);
@@ -80,14 +93,7 @@ TEST(ContrastSearchTest, FindsTheSameOptimumAsTryingEveryCombinationOfGivenValue
       problem.judged = {{{15, 1}}, {{0, 7}}, {{15, 7}, PairKind::kNonText}, {{7, 1}}, {{1, 7}}};
       problem.apart = {{0, 15}, {1, 7}};
       problem.lighter = {{15, 7}};
-      const Best expected = Exhaustive(problem, moving);
-      const ContrastSearchResult answer = ContrastSearch(problem).Run();
-      ASSERT_EQ(answer.found, std::isfinite(expected.cost));
-      if (!answer.found) continue;
-      EXPECT_NE(answer.outcome, FixOutcome::kBestWithinBudget);
-      EXPECT_NEAR(answer.shortfall, expected.shortfall, 1e-9);
-      EXPECT_NEAR(answer.cost, expected.cost, 1e-9);
-      EXPECT_EQ(answer.outcome == FixOutcome::kFullFix, expected.shortfall == 0);
+      ExpectTheOptimumOfEveryCombination(problem, moving);
     }
   }
 }
@@ -123,13 +129,7 @@ TEST(ContrastSearchTest, ColoursCrowdedAtTheEndsKeepApartAndInOrderAsEveryCombin
       problem.judged = {{{15, 4}}, {{7, 4}}, {{4, 8}}, {{4, 0}}, {{7, 0}}};
       problem.apart = {{15, 7}, {0, 8}, {0, 15}};
       problem.lighter = {{15, 7}, {0, 8}};
-      const Best expected = Exhaustive(problem, moving);
-      const ContrastSearchResult answer = ContrastSearch(problem).Run();
-      ASSERT_EQ(answer.found, std::isfinite(expected.cost));
-      if (!answer.found) continue;
-      EXPECT_NE(answer.outcome, FixOutcome::kBestWithinBudget);
-      EXPECT_NEAR(answer.shortfall, expected.shortfall, 1e-9);
-      EXPECT_NEAR(answer.cost, expected.cost, 1e-9);
+      ExpectTheOptimumOfEveryCombination(problem, moving);
     }
   }
 }
