@@ -22,7 +22,7 @@ namespace {
 
 constexpr int kMostBuckets = 16;
 // The cells one bound may fill: about the work of forward checking a few colours.
-constexpr long kGraphCells = 20'000;
+constexpr long kGraphCells = 14'000;
 // A colour with more values left than this may be split; one with fewer is assigned.
 constexpr std::size_t kSplitDown = 6;
 // The least gain from a split worth its two branches.
