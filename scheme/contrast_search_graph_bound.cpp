@@ -244,7 +244,7 @@ void ContrastSearch::DescendSplit(int depth, int colour, bool lowerFirst) {
                   [&](int number) { return (CandidateOf(colour, number).rank < median) != lower; });
     Score bound;
     if (Tighten(next, bound)) Descend(depth + 1);
-    if (outOfBudget_ || (firstOnly_ && recorded_)) return;
+    if (PassEnds()) return;
   }
 }
 

@@ -173,19 +173,18 @@ MinPlusResult MinimisePlus(const MinPlusProblem &problem, const std::vector<int>
       single.table = problem.single[variable];
     terms.push_back(std::move(single));
   }
-  for (const MinPlusProblem::Pair &pair : problem.pairs)
-    terms.push_back(pair.one < pair.other ? Term{{pair.one, pair.other}, pair.table}
-                                          : Term{{pair.other, pair.one}, {}});
-  // A pair given with its variables the other way round: its table turned over.
-  for (std::size_t i = 0; i < problem.pairs.size(); ++i) {
-    const MinPlusProblem::Pair &pair = problem.pairs[i];
-    if (pair.one < pair.other) continue;
-    std::vector<double> &table = terms[problem.sizes.size() + i].table;
+  // A pair given with its variables the other way round goes in with its table turned over.
+  for (const MinPlusProblem::Pair &pair : problem.pairs) {
+    if (pair.one < pair.other) {
+      terms.push_back({{pair.one, pair.other}, pair.table});
+      continue;
+    }
     const int rows = problem.sizes[pair.one], columns = problem.sizes[pair.other];
-    table.resize(pair.table.size());
+    Term turned{{pair.other, pair.one}, std::vector<double>(pair.table.size())};
     for (int row = 0; row < rows; ++row)
       for (int column = 0; column < columns; ++column)
-        table[column * rows + row] = pair.table[row * columns + column];
+        turned.table[column * rows + row] = pair.table[row * columns + column];
+    terms.push_back(std::move(turned));
   }
   MinPlusResult result;
   std::vector<Step> steps;
